@@ -1,0 +1,59 @@
+// Reading a long list into one track: clips arrive in time order (the usual case), in reverse
+// order, and with many equal starts. insert_clip_sorted must stay far from quadratic.
+//
+//   build/insert_clips_bench --benchmark_counter_table=true
+
+#include <benchmark/benchmark.h>
+
+#include "model/project_ops.hpp"
+#include "model/session.hpp"
+
+namespace {
+
+class NullHost : public rw::Host {
+public:
+    void status(int, const std::string&) override {}
+    void progress(int) override {}
+    void process_events() override {}
+    rw::Button message(const rw::MessageBox& b) override { return b.preselected; }
+    std::vector<std::string> choose_open_files(const rw::FileDialog&) override { return {}; }
+    std::optional<std::string> choose_save_file(const rw::FileDialog&) override { return std::nullopt; }
+    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
+    bool edit_options(rw::Options&, const rw::OptionsRequest&) override { return false; }
+    std::optional<rw::Rates> ask_rates(const rw::RateRequest&) override { return std::nullopt; }
+    void open_document(const std::string&) override {}
+};
+
+enum class Order { forward, reverse, equal_pairs };
+
+void insert_clips(benchmark::State& state, Order order) {
+    const int64_t n = state.range(0);
+    for (auto _ : state) {
+        NullHost host;
+        rw::Session session(host);
+        rw::trackliste* track = rw::append_track(session.project);
+        for (int64_t i = 0; i < n; ++i) {
+            rw::eventliste c;
+            switch (order) {
+                case Order::forward: c.play_in = i * 1000; break;
+                case Order::reverse: c.play_in = (n - i) * 1000; break;
+                case Order::equal_pairs: c.play_in = (i / 2) * 1000; break;
+            }
+            c.play_out = c.play_in + 900;
+            rw::insert_clip_sorted(session.project, *track, rw::new_clip(session.project, c));
+        }
+        benchmark::DoNotOptimize(track->clips);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetComplexityN(n);
+}
+
+void BM_InsertForward(benchmark::State& s) { insert_clips(s, Order::forward); }
+void BM_InsertReverse(benchmark::State& s) { insert_clips(s, Order::reverse); }
+void BM_InsertEqualPairs(benchmark::State& s) { insert_clips(s, Order::equal_pairs); }
+
+BENCHMARK(BM_InsertForward)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_InsertReverse)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_InsertEqualPairs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Shared set-up of ./run and ./test: installs the Debian packages that are missing (only then does
+# it touch apt), configures build/ with Ninja once and builds incrementally.
+set -euo pipefail
+
+RW_PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev qt6-base-dev libgl1-mesa-dev
+             libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev xvfb xauth)
+
+rw_install_missing() {
+    local missing=()
+    for p in "${RW_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}" >&2
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    fi
+}
+
+rw_build() {
+    local root build
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    build="${RW_BUILD_DIR:-$root/build}"
+    export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+    fi
+    cmake --build "$build" -- -j"$(nproc)" >&2
+}

@@ -1,0 +1,38 @@
+#include "cli/cli.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "platform/version.hpp"
+
+namespace rw::cli {
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Reelwrangler: converts edit lists and sessions between audio workstations, "
+                 "checks and fixes their audio files.",
+                 "reelwrangler-cli"};
+    app.set_version_flag("--version", std::string("reelwrangler-cli ") + version_text());
+    app.require_subcommand(0, 1);
+
+    std::vector<std::string> argv_rev(args.rbegin(), args.rend());
+    try {
+        app.parse(argv_rev);
+    } catch (const CLI::CallForHelp& e) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        err << "reelwrangler-cli: " << e.what() << "\n" << "Run with --help for more information.\n";
+        return e.get_exit_code() == 0 ? 2 : e.get_exit_code();
+    }
+    if (app.get_subcommands().empty()) {
+        out << app.help();
+        return 0;
+    }
+    return 0;
+}
+
+}  // namespace rw::cli

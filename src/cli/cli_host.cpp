@@ -1,0 +1,131 @@
+#include "cli/cli_host.hpp"
+
+#include <ostream>
+
+#include "platform/codepage.hpp"
+
+namespace rw::cli {
+
+const char* button_name(Button b) {
+    switch (b) {
+        case button_ok: return "OK";
+        case button_cancel: return "Cancel";
+        case button_yes: return "Yes";
+        case button_no: return "No";
+        case button_abort: return "Abort";
+        case button_retry: return "Retry";
+        case button_ignore: return "Ignore";
+        case button_all: return "All";
+        case button_yes_to_all: return "Yes to all";
+        case button_no_to_all: return "No to all";
+        default: return "none";
+    }
+}
+
+namespace {
+
+// Model text to UTF-8 with the CR LF of message texts as plain line ends.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (char c : cp1252_to_utf8(text))
+        if (c != '\r') out += c;
+    return out;
+}
+
+}  // namespace
+
+CliHost::CliHost(std::ostream& err, CliAnswers answers, bool terminal, bool verbose)
+    : err_(err), answers_(std::move(answers)), terminal_(terminal), verbose_(verbose) {}
+
+CliHost::~CliHost() { finish_line(); }
+
+void CliHost::finish_line() {
+    if (line_open_) {
+        err_ << "\n";
+        line_open_ = false;
+    }
+}
+
+void CliHost::draw() {
+    // A terminal gets one line, rewritten at most ten times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (line_open_ && now - last_draw_ < std::chrono::milliseconds(100)) return;
+    last_draw_ = now;
+    std::string text = line_;
+    if (percent_ >= 0) text = "[" + std::to_string(percent_) + "%] " + text;
+    if (text.size() > 78) text = text.substr(0, 75) + "...";
+    err_ << "\r\x1b[K" << text << std::flush;
+    line_open_ = true;
+}
+
+void CliHost::status(int panel, const std::string& text) {
+    if (terminal_) {
+        if (panel == 0) {
+            line_ = printable(text);
+            draw();
+        }
+    } else if (verbose_ && !text.empty()) {
+        err_ << (panel == 2 ? "log: " : "status: ") << printable(text) << "\n";
+    }
+}
+
+void CliHost::progress(int percent) {
+    percent_ = percent;
+    if (terminal_) draw();
+}
+
+Button CliHost::message(const MessageBox& box) {
+    finish_line();
+    messages_.push_back(box);
+    Button answer = box.preselected;
+    if (answers_.yes) {
+        if (box.buttons & button_yes) answer = button_yes;
+        else if (box.buttons & button_ok) answer = button_ok;
+    }
+    err_ << printable(box.title) << ": " << printable(box.text) << "\n";
+    const bool question = (box.buttons & ~static_cast<unsigned>(button_ok)) != 0;
+    if (question) err_ << "  -> " << button_name(answer) << (answers_.yes ? " (--yes)" : " (preselected)") << "\n";
+    return answer;
+}
+
+std::vector<std::string> CliHost::choose_open_files(const FileDialog& dialog) {
+    if (answers_.open_files.empty()) return {};
+    auto files = answers_.open_files.front();
+    answers_.open_files.pop_front();
+    return files;
+}
+
+std::optional<std::string> CliHost::choose_save_file(const FileDialog& dialog) {
+    if (answers_.save_files.empty()) return std::nullopt;
+    auto file = answers_.save_files.front();
+    answers_.save_files.pop_front();
+    return file;
+}
+
+std::optional<std::string> CliHost::choose_folder(const std::string& prompt, const std::string& start_folder) {
+    if (answers_.folders.empty()) return std::nullopt;
+    auto folder = answers_.folders.front();
+    answers_.folders.pop_front();
+    return folder;
+}
+
+bool CliHost::edit_options(Options&, const OptionsRequest&) {
+    // The options come from the settings file and the command line; the step is confirmed.
+    return true;
+}
+
+std::optional<Rates> CliHost::ask_rates(const RateRequest& request) {
+    finish_line();
+    Rates r{answers_.sample_rate.value_or(request.preselected_sample_rate),
+            answers_.frame_rate.value_or(request.preselected_frame_rate)};
+    err_ << printable(request.caption) << " ";
+    if (request.show_sample_rate) err_ << r.sample_rate << " Hz, ";
+    err_ << r.frame_rate << " fps";
+    if (!answers_.sample_rate && !answers_.frame_rate) err_ << " (preselected; give --rate and --fps to choose)";
+    err_ << "\n";
+    return r;
+}
+
+void CliHost::open_document(const std::string& host_path) { err_ << "open: " << host_path << "\n"; }
+
+}  // namespace rw::cli

@@ -1,0 +1,65 @@
+#pragma once
+// The Host of the command line: questions are answered from the arguments (--yes, --rate, --fps,
+// file arguments); a question without an answer takes its preselected button. Status texts go to
+// stderr: one line that is rewritten on a terminal, plain lines with --verbose otherwise.
+// Message boxes print their title and text.
+
+#include <chrono>
+#include <deque>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.hpp"
+
+namespace rw::cli {
+
+struct CliAnswers {
+    bool yes = false;                       // answer Yes/OK to every question that offers it
+    std::optional<int32_t> sample_rate;     // answer of the rate chooser
+    std::optional<int32_t> frame_rate;
+    std::deque<std::vector<std::string>> open_files;  // answers of open dialogs, in order
+    std::deque<std::string> save_files;               // answers of save dialogs, in order
+    std::deque<std::string> folders;                  // answers of the folder chooser, in order
+};
+
+class CliHost : public Host {
+public:
+    CliHost(std::ostream& err, CliAnswers answers, bool terminal, bool verbose);
+    ~CliHost() override;
+
+    void status(int panel, const std::string& text) override;
+    void progress(int percent) override;
+    void process_events() override {}
+    Button message(const MessageBox& box) override;
+    std::vector<std::string> choose_open_files(const FileDialog& dialog) override;
+    std::optional<std::string> choose_save_file(const FileDialog& dialog) override;
+    std::optional<std::string> choose_folder(const std::string& prompt, const std::string& start_folder) override;
+    bool edit_options(Options& options, const OptionsRequest& request) override;
+    std::optional<Rates> ask_rates(const RateRequest& request) override;
+    void open_document(const std::string& host_path) override;
+
+    // Every message box shown so far (for --json output).
+    const std::vector<MessageBox>& messages() const { return messages_; }
+    // Ends the rewritten status line, so that following output starts on a line of its own.
+    void finish_line();
+
+private:
+    void draw();
+
+    std::ostream& err_;
+    CliAnswers answers_;
+    bool terminal_;
+    bool verbose_;
+    std::string line_;
+    int percent_ = -1;
+    bool line_open_ = false;
+    std::chrono::steady_clock::time_point last_draw_{};
+    std::vector<MessageBox> messages_;
+};
+
+// The name of a button as the command line prints it ("Yes", "No" ...).
+const char* button_name(Button b);
+
+}  // namespace rw::cli

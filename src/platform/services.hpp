@@ -1,0 +1,21 @@
+#pragma once
+// Clock and random numbers. Several writers print today's date or a random identifier; tests
+// replace both with fixed values.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+namespace rw {
+
+struct Services {
+    // Seconds since 1970 (UTC).
+    std::function<std::time_t()> now;
+    // A uniformly distributed 32-bit random number.
+    std::function<uint32_t()> random;
+
+    static Services real();
+    static Services fixed(std::time_t when, uint32_t seed);
+};
+
+}  // namespace rw

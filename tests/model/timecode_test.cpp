@@ -1,0 +1,247 @@
+#include "model/timecode.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/test_session.hpp"
+
+namespace rw {
+namespace {
+
+struct ParseCase {
+    const char* name;
+    int32_t rate, fps;
+    bool tolerant;
+    std::string text;
+    int64_t samples;
+    const char* status;  // the status text shown, or "" for none
+};
+
+TEST(Timecode, ParsesClampsAndReports) {
+    const ParseCase cases[] = {
+        {"one_hour_48k_25", 48000, 25, true, "01:00:00:00", 3600LL * 48000, ""},
+        {"second_and_12_frames", 48000, 25, true, "00:00:01:12", 71040, ""},
+        {"sample_remainder", 48000, 25, true, "00:00:00:00.0123", 123, ""},
+        {"remainder_any_separator", 48000, 25, true, "00:00:00:00#12", 12, ""},
+        {"separators_not_looked_at", 48000, 25, true, "00x00y01z00", 48000, ""},
+        {"minutes_61_clamped", 48000, 25, true, "00:61:00:00", 59LL * 60 * 48000, "value of minutes to high!"},
+        {"seconds_60_clamped", 48000, 25, true, "00:00:60:00", 59LL * 48000, "value of seconds to high!"},
+        {"frames_25_at_25fps", 48000, 25, true, "00:00:00:25", 24LL * 1920, "value of frames to high!"},
+        {"frames_29_at_30fps_ok", 48000, 30, true, "00:00:00:29", 29LL * 1600, ""},
+        {"hours_not_limited", 48000, 25, true, "99:00:00:00", 99LL * 3600 * 48000, ""},
+        {"29fps_44100", 44100, 29, true, "00:00:01:00", 29LL * 1520, ""},
+        {"unknown_rates_strict", 0, 0, false, "01:00:00:00", 0, ""},
+        {"unknown_fps_strict", 48000, 0, false, "01:00:00:00", 0, ""},
+        {"unknown_rates_tolerant", 0, 0, true, "00:00:01:01", 44100 + 1764, ""},
+        {"empty_text", 48000, 25, true, "", 0, ""},
+        {"one_character", 48000, 25, true, "7", 7LL * 3600 * 48000, ""},
+        {"short_text", 48000, 25, true, "00:01", 60LL * 48000, ""},
+        {"letters", 48000, 25, true, "ab:cd:ef:gh", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestSession s;
+        s->project.project_sample_rate = c.rate;
+        s->project.project_frame_rate = c.fps;
+        s->options.opt_be_tolerant = c.tolerant;
+        EXPECT_EQ(parse_timecode(*s, c.text), c.samples);
+        EXPECT_EQ(s.host.last_status(0), c.status);
+    }
+}
+
+TEST(Timecode, ParseSetsSamplesPerFrame) {
+    test::TestSession s;
+    s->project.project_sample_rate = 44100;
+    s->project.project_frame_rate = 29;
+    parse_timecode(*s, "00:00:00:00");
+    EXPECT_EQ(s->project.samples_per_frame, 1520);
+}
+
+TEST(Timecode, HugeTextReadsOnlyItsFields) {
+    test::TestSession s;
+    s->project.project_sample_rate = 48000;
+    s->project.project_frame_rate = 25;
+    std::string text(1 << 20, '9');
+    // Every field reads 99 and is clamped; the remainder takes four characters only.
+    EXPECT_EQ(parse_timecode(*s, text), ((99LL * 3600 + 59 * 60 + 59) * 25 + 24) * 1920 + 9999);
+}
+
+struct FormatCase {
+    const char* name;
+    int32_t rate, fps;
+    bool long_form;
+    int64_t samples;
+    const char* text;
+};
+
+TEST(Timecode, FormatsShortAndLong) {
+    const FormatCase cases[] = {
+        {"zero", 48000, 25, false, 0, "00:00:00:00"},
+        {"second_and_frames", 48000, 25, false, 71040, "00:00:01:12"},
+        {"exactly_24_hours", 48000, 25, false, 24LL * 3600 * 48000, "24:00:00:00"},
+        {"past_99_hours", 48000, 25, false, 100LL * 3600 * 48000, "100:00:00:00"},
+        {"rate_0_is_44100", 0, 25, false, 44100, "00:00:01:00"},
+        {"fps_0_is_25", 48000, 0, false, 1920, "00:00:00:01"},
+        {"long_remainder_4_digits", 48000, 25, true, 71040 + 7, "00:00:01:12.0007"},
+        {"29fps_frame", 44100, 29, false, 1520 * 28, "00:00:00:28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestSession s;
+        s->project.project_frame_rate = c.fps;
+        EXPECT_EQ(format_timecode(s->project, c.long_form, c.rate, c.samples), c.text);
+    }
+}
+
+TEST(Timecode, LongFormUsesTheProjectSeparators) {
+    test::TestSession s;
+    s->project.project_frame_rate = 25;
+    s->project.tc_frame_separator = '|';
+    s->project.tc_sample_separator = '/';
+    EXPECT_EQ(format_timecode(s->project, true, 48000, 48000 + 1920 * 3 + 12), "00|00|01|03/0012");
+}
+
+TEST(Timecode, RoundTripsEveryFrameOfAMinuteAt29) {
+    test::TestSession s;
+    s->project.project_sample_rate = 44100;
+    s->project.project_frame_rate = 29;
+    for (int64_t f = 0; f < 29 * 60; ++f) {
+        const int64_t samples = f * 1520;
+        ASSERT_EQ(parse_timecode(*s, format_timecode(s->project, samples)), samples) << f;
+    }
+}
+
+TEST(Timecode, MillisecondsToSamplesAndBack) {
+    EXPECT_EQ(ms_to_samples(48000, 10), 480);
+    EXPECT_EQ(ms_to_samples(44100, 11), 485);  // 485.1
+    EXPECT_EQ(ms_to_samples(44100, 1), 44);    // 44.1
+    EXPECT_EQ(ms_to_samples(48000, 0), 0);
+    EXPECT_EQ(samples_to_ms_text(48000, 48000), "1000.0000");
+    EXPECT_EQ(samples_to_ms_text(48000, 1), "   0.0208");
+    EXPECT_EQ(samples_to_ms_text(44100, 441), "  10.0000");
+}
+
+class OffsetEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s->project.project_sample_rate = 48000;
+        s->project.project_frame_rate = 25;
+        s->project.project_start = hours(1);
+        s->project.project_end = hours(2);
+    }
+    static int64_t hours(int64_t h) { return h * 3600 * 48000; }
+    test::TestSession s;
+};
+
+TEST_F(OffsetEntry, AcceptsAndShowsTheOffset) {
+    auto d = enter_project_offset(*s, "01:00:00:00");
+    EXPECT_EQ(s->project.project_offset, hours(1));
+    EXPECT_EQ(d.project_start, "02:00:00:00");
+    EXPECT_EQ(d.project_end, "03:00:00:00");
+    EXPECT_EQ(d.offset_edit, "01:00:00:00");
+    EXPECT_EQ(d.session_start, "02:00:00:00");
+    EXPECT_EQ(d.sign, "+");
+    EXPECT_TRUE(s.host.messages.empty());
+}
+
+TEST_F(OffsetEntry, RefusesAnEndPastTheDayAndKeepsTheOldOffset) {
+    enter_project_offset(*s, "01:00:00:00");
+    auto d = enter_project_offset(*s, "22:00:00:00");
+    ASSERT_EQ(s.host.messages.size(), 1u);
+    EXPECT_EQ(s.host.messages[0].title, "ERROR");
+    EXPECT_EQ(s.host.messages[0].text, "offset value to high! (project end over 24 hours)");
+    EXPECT_EQ(s->project.project_offset, hours(1));
+    EXPECT_EQ(d.offset_edit, "01:00:00:00");
+}
+
+TEST_F(OffsetEntry, MinusKeyMakesItNegativeAndRefusesAStartBelowZero) {
+    enter_project_offset(*s, "00:30:00:00");
+    auto d = project_offset_sign_key(*s, '-', "00:30:00:00");
+    EXPECT_EQ(s->project.project_offset, -hours(1) / 2);
+    EXPECT_EQ(s->project.offset_sign, -1);
+    EXPECT_EQ(d.sign, "-");
+    EXPECT_EQ(d.offset_edit, "00:30:00:00");
+    EXPECT_EQ(d.project_start, "00:30:00:00");
+
+    enter_project_offset(*s, "02:00:00:00");
+    ASSERT_EQ(s.host.messages.size(), 1u);
+    EXPECT_EQ(s.host.messages[0].text, "offset value to low!");
+    EXPECT_EQ(s->project.project_offset, -hours(1) / 2);
+
+    d = project_offset_sign_key(*s, '+', "00:30:00:00");
+    EXPECT_EQ(s->project.project_offset, hours(1) / 2);
+    EXPECT_EQ(d.sign, "+");
+}
+
+TEST_F(OffsetEntry, SessionStartSetsTheOffsetThatStartsTheProjectThere) {
+    auto d = enter_session_start(*s, "10:00:00:00");
+    EXPECT_EQ(s->project.project_offset, hours(9));
+    EXPECT_EQ(d.project_start, "10:00:00:00");
+    EXPECT_EQ(d.offset_edit, "09:00:00:00");
+    EXPECT_EQ(d.sign, "+");
+
+    d = enter_session_start(*s, "00:00:00:00");
+    EXPECT_EQ(s->project.project_offset, -hours(1));
+    EXPECT_EQ(d.sign, "-");
+
+    // Zero leaves the sign as it was.
+    enter_session_start(*s, "01:00:00:00");
+    EXPECT_EQ(s->project.project_offset, 0);
+    EXPECT_EQ(s->project.offset_sign, -1);
+
+    enter_session_start(*s, "23:30:00:00");
+    ASSERT_EQ(s.host.messages.size(), 1u);
+    EXPECT_EQ(s.host.messages[0].text, "offset value to high! (project end over 24 hours)");
+    EXPECT_EQ(s->project.project_offset, 0);
+}
+
+TEST(AskRates, ShownOnlyForAMissingFrameRateAndAnOfferedOrMissingSampleRate) {
+    struct Case { const char* name; int32_t fps, rate; bool shown; };
+    const Case cases[] = {
+        {"both_missing", 0, 0, true},
+        {"offered_rate", 0, 96000, true},
+        {"pulled_rate", 0, 48048, false},
+        {"frame_rate_known", 25, 0, false},  // a CMX import into a project with a frame rate only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestSession s;
+        s.host.rate_answers.push_back(Rates{96000, 30});
+        EXPECT_TRUE(ask_rates(*s, c.fps, c.rate));
+        EXPECT_EQ(s.host.rate_requests.size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(s->project.project_sample_rate, c.shown ? 96000 : 0);
+        EXPECT_EQ(s->project.project_frame_rate, c.shown ? 30 : 0);
+    }
+}
+
+TEST(AskRates, PreselectionCaptionAndHiddenSampleRateGroup) {
+    test::TestSession s;
+    s.host.rate_answers.push_back(Rates{44100, 24});
+    EXPECT_TRUE(ask_rates(*s, 0, 0, false));
+    ASSERT_EQ(s.host.rate_requests.size(), 1u);
+    const auto& r = s.host.rate_requests[0];
+    EXPECT_EQ(r.caption, "Select framerate:");
+    EXPECT_FALSE(r.show_sample_rate);
+    EXPECT_EQ(r.preselected_sample_rate, 48000);
+    EXPECT_EQ(r.preselected_frame_rate, 25);
+    // The hidden group keeps 48000 whatever the answer says.
+    EXPECT_EQ(s->project.project_sample_rate, 48000);
+    EXPECT_EQ(s->project.project_frame_rate, 24);
+
+    test::TestSession both;
+    both.host.rate_answers.push_back(Rates{48000, 25});
+    ask_rates(*both, 0, 0);
+    EXPECT_EQ(both.host.rate_requests.at(0).caption, "Select samplerate and framerate:");
+}
+
+TEST(AskRates, CancelAndImpossibleAnswersLeaveTheRates) {
+    test::TestSession s;
+    s.host.rate_answers.push_back(std::nullopt);
+    s.host.rate_answers.push_back(Rates{48000, 29});
+    EXPECT_FALSE(ask_rates(*s, 0, 0));
+    EXPECT_FALSE(ask_rates(*s, 0, 0));
+    EXPECT_EQ(s->project.project_sample_rate, 0);
+    EXPECT_EQ(s->project.project_frame_rate, 0);
+}
+
+}  // namespace
+}  // namespace rw
