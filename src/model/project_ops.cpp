@@ -200,6 +200,7 @@ int64_t media_length_by_index(const Project& project, int64_t index) {
 
 void log_message(Session& session, const std::string& text) {
     session.host.status(2, text);
+    session.last_log_text = text;
     if (text.find("Loading: Resampling ") != std::string::npos) session.project.resampled_clips = 1;
     markerliste m;
     m.name = text;

@@ -32,6 +32,8 @@ struct Session {
     // Folder the program started from, and the dummy audio file beside it (model paths).
     std::string program_path;
     std::string dummy_wav_path;
+    // The text the message log last put into the third status panel.
+    std::string last_log_text;
     // Indent level the text writers hand to write_line.
     uint8_t out_indent = 0;
 
