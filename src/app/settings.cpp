@@ -1,6 +1,9 @@
 #include "app/settings.hpp"
 
 #include <array>
+#include <cctype>
+#include <climits>
+#include <stdexcept>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -159,6 +162,49 @@ std::string save_settings_file(const Options& options, const std::string& path) 
     (void)store.load(path);
     save_settings(options, store);
     return store.save(path);
+}
+
+}  // namespace rw
+
+namespace rw {
+
+std::string set_option(Options& options, std::string_view name, std::string_view value) {
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    if (same(name, volume_map_name)) {
+        options.opt_volume_map = std::string(value);
+        return {};
+    }
+    for (const auto& s : settings_table) {
+        if (!same(name, s.name)) continue;
+        std::string error;
+        std::visit(Overloaded{
+                       [&](bool Options::*member) {
+                           if (value == "1" || value == "true" || value == "on") options.*member = true;
+                           else if (value == "0" || value == "false" || value == "off") options.*member = false;
+                           else error = std::string(s.name) + " takes 0 or 1, not \"" + std::string(value) + "\"";
+                       },
+                       [&](int32_t Options::*member) {
+                           try {
+                               size_t used = 0;
+                               const long v = std::stol(std::string(value), &used);
+                               if (used != value.size() || v < INT32_MIN || v > INT32_MAX) throw std::out_of_range("");
+                               options.*member = static_cast<int32_t>(v);
+                           } catch (const std::exception&) {
+                               error = std::string(s.name) + " takes a whole number, not \"" + std::string(value) + "\"";
+                           }
+                       },
+                       [&](std::string Options::*member) { options.*member = std::string(value); },
+                   },
+                   s.member);
+        return error;
+    }
+    return "there is no option named \"" + std::string(name) + "\"";
 }
 
 }  // namespace rw

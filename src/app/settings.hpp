@@ -10,6 +10,7 @@
 // is read apart from the table and never causes the fall-back.
 
 #include <string>
+#include <string_view>
 
 #include "model/options.hpp"
 #include "platform/settings_store.hpp"
@@ -41,5 +42,9 @@ SettingsLoadResult load_settings_file(Options& options, const std::string& path)
 // Writes the options into the settings file at `path`, keeping values of other names that the
 // file holds. Returns why it failed, empty on success; the old file then stays as it was.
 std::string save_settings_file(const Options& options, const std::string& path);
+
+// Sets one option by its settings value name (case-insensitive): booleans take 0/1, integers a
+// whole number, texts any text (model text). Returns why it could not, empty on success.
+std::string set_option(Options& options, std::string_view name, std::string_view value);
 
 }  // namespace rw

@@ -129,6 +129,7 @@ std::string ByteReader::read_stream_text(uint64_t n) {
 }
 
 std::optional<int64_t> ByteReader::read_be_float32_as_int(bool swap) {
+    if (!have(4)) return std::nullopt;  // half a number is not read at all
     const uint16_t first = swap ? u16be() : u16le();
     const uint16_t second = swap ? u16be() : u16le();
     if (!ok_) return std::nullopt;

@@ -63,6 +63,7 @@ struct Options {
     bool opt_cycle_marker_to_clips = true;
 
     // Not stored.
+    bool save_as_version15 = false;         // SaveAsVersion15: Samplitude EDL written as version 1.5
     int32_t opt_change_extension = 0;       // 0 no change, 1 WAV to BWF, 2 BWF to WAV
     bool opt_short_file_names = false;      // the target is Pro Tools (set around its save)
     int32_t clip_gain_reduce_position = 0;  // trackbar ClipGainReduce, dB

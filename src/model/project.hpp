@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "model/media_index.hpp"
 #include "model/record_list.hpp"
 #include "model/records.hpp"
 
@@ -87,6 +88,14 @@ struct Project {
 
     // Per-track ordering index of insert_clip_sorted (see clip_order.hpp).
     ClipOrder& clip_order(trackliste* track);
+
+    // --- Media registration and export list (media/media_registry, media/export_list) ---
+    // Sum of the file_size of the export_media_list records (build_export_media_list).
+    int64_t export_size_bytes = 0;
+    // Look-ups into media_list, export_media_list and the other media lists; a cache that
+    // follows the lists (see media_index.hpp for what must be announced). The reset clears it.
+    mutable MediaIndex media_index;
+    // --- end media registration ---
 };
 
 }  // namespace rw

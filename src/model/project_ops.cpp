@@ -193,9 +193,11 @@ void count_media_states(Project& project) {
 }
 
 int64_t media_length_by_index(const Project& project, int64_t index) {
-    for (const audioliste* m : each(project.export_media_list.head()))
-        if (m->file_index == index) return m->length < 0 ? 0 : m->length;
-    return 0;
+    // auto_fade asks for every clip a save writes: the index finds the same first record as a
+    // walk over export_media_list would.
+    const audioliste* m = project.media_index.find_by_file_index(project.export_media_list, index);
+    if (!m) return 0;
+    return m->length < 0 ? 0 : m->length;
 }
 
 void log_message(Session& session, const std::string& text) {

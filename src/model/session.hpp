@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "model/media_location_state.hpp"
 #include "model/options.hpp"
 #include "model/project.hpp"
+#include "platform/file_ops.hpp"
 #include "platform/host.hpp"
 #include "platform/services.hpp"
 #include "platform/volume_table.hpp"
@@ -24,6 +26,8 @@ struct Session {
     Project project;
     Options options;
     VolumeTable volumes;
+    // Every file operation of the core goes through here (model paths, mapped by `volumes`).
+    FileSystem files{volumes};
 
     // The user asked to stop the running operation (the break key).
     bool break_requested = false;
@@ -36,6 +40,11 @@ struct Session {
     std::string last_log_text;
     // Indent level the text writers hand to write_line.
     uint8_t out_indent = 0;
+
+    // --- Media location (media/media_location) ---
+    // State of the offline-media search; the project reset calls reset_for_new_project().
+    MediaLocationState media_location;
+    // --- end media location ---
 
     // Shorthands for the Host's status bar.
     void status(const std::string& text) { host.status(0, text); }

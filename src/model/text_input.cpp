@@ -72,7 +72,7 @@ std::string field(TextInput& in, char d, bool skip_lines, bool entities) {
     const int delimiter = static_cast<unsigned char>(d);
     for (;;) {
         if (entities && c == '&') {
-            // "&amp;" and its kin: the Nuendo XML reader only needs to know a character was there.
+            // An entity ("&amp;", "&#233;") reads as its closing ";" alone.
             do {
                 c = in.read_byte();
             } while (c >= 0 && c != ';');

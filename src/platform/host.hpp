@@ -71,7 +71,9 @@ struct Options;
 // The preferences dialog used as the options step of a command.
 struct OptionsRequest {
     std::string caption;
-    std::vector<std::string> pages;  // the page names shown ("Load/Import", "CMX" ...)
+    std::vector<std::string> pages;  // the page names shown ("Load/Import", "CMX " ...)
+    std::string selected_page;       // the page shown first
+    std::string save_status;         // the save status line; empty: hidden
 };
 
 class Host {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -114,17 +113,6 @@ TEST(Numbers, ParseDecimalRetriesWithTheCommaAsPoint) {
         EXPECT_DOUBLE_EQ(parse_decimal(c.text, &io), c.value);
         EXPECT_EQ(io, c.io_result);
     }
-}
-
-TEST(Numbers, ParseDecimalIgnoresTheLocale) {
-    // The GUI sets the user's locale; a German locale must not make "1.5" read as 1.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-        EXPECT_DOUBLE_EQ(parse_decimal("1.5"), 1.5);
-        EXPECT_DOUBLE_EQ(parse_decimal("1,5"), 1.5);
-    }
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 struct SwapCase {

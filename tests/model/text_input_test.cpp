@@ -102,7 +102,7 @@ const ReadCase word_cases[] = {
     {"zero_byte_inside_kept", "ab\0cd ef"s, 0, false, "ab\0cd"s, "ef"},
     {"one_lf_after_consumed", "a\r\nb", 0, false, "a", "b"},
     {"lf_after_blank_consumed", "a \nb", 0, false, "a", "b"},
-    {"only_one_lf_consumed", "a\n\nb", 0, false, "a", "\nb"},
+    {"one_more_lf_after_an_lf_end", "a\n\n\nb", 0, false, "a", "\nb"},
     {"utf8_decoded", "\xc2\xa7" "1 x", 0, true, "\xa7" "1", "x"},
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+// The subcommands that run the command frames: `convert` (Load, Imports, Save) and `info`
+// (Load, Imports, then the project views or the whole model as JSON).
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rw::cli {
+
+// What Load and the Imports take from the command line (shared by convert and info).
+struct LoadArgs {
+    std::string input;                  // host path
+    std::vector<std::string> imports;   // host paths
+    std::string from;                   // format name; empty: from the extension and the content
+    std::optional<int> rate, fps;       // answers of the rate chooser
+    bool yes = false, no = false;       // answers of every question
+    std::vector<std::string> sets;      // NAME=VALUE
+    std::vector<std::string> volumes;   // D:=/host/folder
+    bool verbose = false;
+};
+
+struct ConvertArgs {
+    LoadArgs load;
+    std::string to;                     // format name
+    std::string output;                 // host path
+    bool overwrite = false;
+    std::optional<std::string> offset, session_start;
+    std::optional<int> bits;
+    std::optional<int> clip_gain_reduce, automation_gain_reduce;
+    bool no_automation = false, marker_track = false, dummy_audio = false;
+    std::optional<std::string> search;  // host folder for the offline search
+};
+
+struct InfoArgs {
+    LoadArgs load;
+    bool files = false, tracks = false, markers = false, json = false;
+};
+
+int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err);
+int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
+
+// Format names of the command line ("samplitude", "samplitude15", "aes31", "cmx" ...).
+std::vector<std::string> format_names();
+
+}  // namespace rw::cli

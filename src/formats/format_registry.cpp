@@ -1,0 +1,36 @@
+#include "formats/format_registry.hpp"
+
+#include <stdexcept>
+
+namespace rw {
+namespace {
+
+std::vector<FormatIo> make_formats() {
+    std::vector<FormatIo> f;
+    f.push_back({FormatId::samplitude_edl, "Samplitude EDL", {".edl"}, {}, {}, {}, {}});
+    f.push_back({FormatId::samplitude_vip, "Samplitude/Sequoia VIP", {".vip"}, {}, {}, {}, {}});
+    f.push_back({FormatId::aes31, "AES31", {".adl"}, {}, {}, {}, {}});
+    f.push_back({FormatId::cmx3600, "CMX EDL", {".edl"}, {}, {}, {}, {}});
+    f.push_back({FormatId::opentl, "OpenTL", {".tl"}, {}, {}, {}, {}});
+    f.push_back({FormatId::nuendo_xml, "Nuendo XML Track Archive", {".xml"}, {}, {}, {}, {}});
+    f.push_back({FormatId::protools5, "ProTools 5 Session", {".pt5"}, {}, {}, {}, {}});
+    f.push_back({FormatId::vegas, "Vegas EDL", {".txt"}, {}, {}, {}, {}});
+    f.push_back({FormatId::nuendo_markers, "Nuendo Arrangement", {".npr"}, {}, {}, {}, {}});
+    f.push_back({FormatId::xls, "xls cue list", {".xls"}, {}, {}, {}, {}});
+    return f;
+}
+
+}  // namespace
+
+const std::vector<FormatIo>& all_formats() {
+    static const std::vector<FormatIo> formats = make_formats();
+    return formats;
+}
+
+const FormatIo& format_io(FormatId id) {
+    for (const auto& f : all_formats())
+        if (f.id == id) return f;
+    throw std::logic_error("unknown format");
+}
+
+}  // namespace rw

@@ -1,0 +1,186 @@
+#include "media/header_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/header_file.hpp"
+#include "model/project_ops.hpp"
+#include "model/session.hpp"
+
+namespace rw {
+namespace header_detail {
+
+namespace {
+constexpr size_t window_size = 16u << 10;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+size_t HeaderFile::read_into(uint64_t at, size_t n, std::string& out) {
+    if (at >= size_ || n == 0) return 0;
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - at));
+    const size_t before = out.size();
+    // Small reads come from the read-ahead window; large ones go straight to the file.
+    if (n <= window_size) {
+        const bool inside = at >= window_start_ && at + n <= window_start_ + window_.size();
+        if (!inside) {
+            window_.resize(window_size);
+            auto got = file_.read_at(at, window_.data(), window_size);
+            if (!got) throw ShortRead{};
+            window_.resize(*got);
+            window_start_ = at;
+        }
+        const size_t from = static_cast<size_t>(at - window_start_);
+        const size_t have = std::min(n, window_.size() - std::min(from, window_.size()));
+        out.append(window_, from, have);
+        return have;
+    }
+    out.resize(before + n);
+    auto got = file_.read_at(at, out.data() + before, n);
+    if (!got) throw ShortRead{};
+    out.resize(before + *got);
+    return *got;
+}
+
+std::string HeaderFile::take(uint64_t n) {
+    std::string out;
+    if (pos_ < size_) {
+        const uint64_t want = std::min<uint64_t>(n, size_ - pos_);
+        out.reserve(static_cast<size_t>(want));
+        read_into(pos_, static_cast<size_t>(want), out);
+    }
+    skip(out.size());
+    return out;
+}
+
+std::string HeaderFile::take_exact(uint64_t n) {
+    if (pos_ >= size_ || size_ - pos_ < n) {
+        pos_ = std::max(pos_, size_);
+        throw ShortRead{};
+    }
+    std::string out = take(n);
+    if (out.size() != n) throw ShortRead{};
+    return out;
+}
+
+std::optional<std::string> HeaderFile::try_take(uint64_t n) {
+    if (pos_ >= size_ || size_ - pos_ < n) return std::nullopt;
+    std::string out = take(n);
+    if (out.size() != n) throw ShortRead{};  // the file shrank while it was read
+    return out;
+}
+
+uint8_t HeaderFile::u8() { return FieldReader(take_exact(1)).u8(); }
+uint32_t HeaderFile::u32le() { return FieldReader(take_exact(4)).u32le(); }
+uint32_t HeaderFile::u32be() { return FieldReader(take_exact(4)).u32be(); }
+uint64_t HeaderFile::u64le() { return FieldReader(take_exact(8)).u64le(); }
+
+void HeaderRead::log(const std::string& text) { log_message(session, text); }
+
+bool same_id(std::string_view a, std::string_view b) { return a == b; }
+
+bool same_id_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::string upper_ascii(std::string text) {
+    for (char& c : text) c = upper(c);
+    return text;
+}
+
+std::string up_to_zero(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+}  // namespace header_detail
+
+namespace {
+
+using namespace header_detail;
+
+// Every field the reader fills, to 0 or empty; the fields of the media registration stay.
+void clear_header_fields(audioliste& r) {
+    r.file_format = 0;
+    r.file_size = 0;
+    r.channels = 0;
+    r.multichannel = 0;
+    r.sample_rate = 0;
+    r.bits = 0;
+    r.length = 0;
+    r.data_offset = 0;
+    r.time_reference = 0;
+    for (std::string* text : {&r.user_bits, &r.scene, &r.take, &r.tape, &r.speed, &r.tag, &r.notes,
+                              &r.channel_names, &r.originator, &r.originator_reference, &r.origination_date,
+                              &r.origination_time, &r.coding_history, &r.sequoia_take_id, &r.volume_serial,
+                              &r.volume_file_system, &r.volume_label})
+        text->clear();
+}
+
+// The first 12 bytes decide the format; everything after them is the format reader's.
+void read_opened_file(HeaderRead& read) {
+    Project& project = read.session.project;
+    audioliste& record = read.record;
+    // A file shorter than the form header is no format this program knows.
+    const std::optional<std::string> head = read.file.try_take(12);
+    std::string_view id, form;
+    uint32_t size_le = 0, size_be = 0;
+    if (head) {
+        FieldReader fields{*head};
+        fields.id();
+        size_le = fields.u32le();
+        id = std::string_view(*head).substr(0, 4);
+        form = std::string_view(*head).substr(8, 4);
+        FieldReader big_endian{head->substr(4, 4)};
+        size_be = big_endian.u32be();
+    }
+    if (head && (id == "RIFF" || id == "RF64") && form == "WAVE") {
+        ++project.wav_count;
+        record.file_format = 1;
+        record.file_size = static_cast<int64_t>(size_le) + 8;
+        read_wave(read, id == "RF64");
+    } else if (head && id == "FORM" && form.substr(0, 3) == "AIF") {
+        ++project.aif_count;
+        record.file_format = 2;
+        read_aiff(read, size_be);
+    } else {
+        ++project.other_format_count;
+        record.file_format = 9;
+        record.file_size = 0;
+    }
+}
+
+}  // namespace
+
+void read_media_header(Session& session, const std::string& path, audioliste& record) {
+    record.offline = 1;
+    session.host.process_events();
+    if (session.break_requested) return;
+    clear_header_fields(record);
+
+    // Only drive paths and paths from the root ("\...") are opened; a folder is no file.
+    const bool openable_name = !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || path[0] == '\\');
+    FileResult<InputFile> opened{FileStatus{FileError::not_found, {}}};
+    if (openable_name && session.files.is_file(path)) opened = session.files.open_input(path);
+
+    std::string drive = path.substr(0, std::min<size_t>(path.size(), 1));
+    session.volumes.lookup_volume(drive, record.volume_serial, record.volume_file_system, record.volume_label);
+
+    if (!opened) {
+        if (opened.status.code == FileError::access_denied)
+            session.host.status(0, "Access denieded. Or: file is in use: " + path);
+        return;
+    }
+
+    record.offline = 0;
+    HeaderFile file(*opened);
+    HeaderRead read{session, path, record, file, {}};
+    try {
+        read_opened_file(read);
+    } catch (const ShortRead&) {
+        // The file ended inside a chunk (or could not be read): what was read so far stays.
+    }
+    opened->close();
+}
+
+}  // namespace rw

@@ -1,0 +1,100 @@
+#include "model/text_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rw {
+namespace {
+
+using namespace std::string_literals;
+
+struct LineCase {
+    const char* name;
+    uint8_t indent;
+    bool newline;
+    std::string text;
+    bool utf;
+    std::string written;
+};
+
+TEST(TextOutput, WriteLineIndentsAndEndsWithCrLf) {
+    const LineCase cases[] = {
+        {"indent_two", 2, true, "abc", false, "      abc\r\n"},
+        {"empty_line", 0, true, "", false, "\r\n"},
+        {"without_line_end", 0, false, "abc", false, "abc"},
+        {"indent_only", 1, false, "", false, "   "},
+        {"four_bytes_as_utf8", 0, false, "\x8a\x9a\x9f\xa7", false, "\xc5\xa0\xc5\xa1\xc5\xb8\xc2\xa7"},
+        {"other_high_bytes_unchanged", 0, false, "\x80\x8e\x9e\xa6\xa8\xe9\xff", false,
+         "\x80\x8e\x9e\xa6\xa8\xe9\xff"},
+        {"bytes_unchanged_with_utf", 0, false, "\x8a\x9a\x9f\xa7", true, "\x8a\x9a\x9f\xa7"},
+        {"zero_bytes_written", 0, true, "a\0b"s, false, "a\0b\r\n"s},
+        {"highest_indent", 255, false, "x", false, std::string(765, ' ') + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteSink out;
+        write_line(out, c.indent, c.newline, c.text, c.utf);
+        EXPECT_EQ(out.bytes(), c.written);
+    }
+}
+
+TEST(TextOutput, WriteLineWritesLongTextsWhole) {
+    const std::string text(100000, 'x');
+    ByteSink out;
+    write_line(out, 1, true, text, false);
+    write_line(out, 0, true, "next", false);
+    EXPECT_EQ(out.bytes(), "   " + text + "\r\nnext\r\n");
+}
+
+TEST(TextOutput, ByteSinkWritesBothByteOrders) {
+    ByteSink out;
+    out.u8(0x01);
+    out.u16be(0x0203);
+    out.u16le(0x0504);
+    out.u32be(0x06070809);
+    out.u32le(0x0D0C0B0A);
+    out.u64be(0x0E0F101112131415);
+    out.zeros(2);
+    out.append("ab");
+    out.put('c');
+    EXPECT_EQ(out.take(),
+              "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13\x14\x15\0\0abc"s);
+    EXPECT_EQ(out.size(), 0u);
+}
+
+struct CleanCase {
+    const char* name;
+    std::string text;
+    char c;
+    bool fill;
+    std::string cleaned;
+};
+
+TEST(TextOutput, CleanNameInItsFiveSteps) {
+    const CleanCase cases[] = {
+        {"blanks_quote_and_colon", "  Take:5 \"A\"", '"', false, "Take_5 A"},
+        {"empty_stays_empty", "", '"', false, ""},
+        {"empty_filled", "", '"', true, "_empty"},
+        {"only_blanks_become_empty", "   ", '"', true, ""},
+        {"tab_is_not_a_leading_blank", "\tx", '"', false, "_x"},
+        // Blanks are removed before c, so blanks behind a leading c stay.
+        {"blanks_behind_removed_character_stay", "\" x", '"', false, " x"},
+        {"cut_to_180", std::string(200, 'a'), '"', false, std::string(180, 'a')},
+        // The cut comes after c is removed: 185 characters, 10 of them quotes, keep 175.
+        {"cut_after_removal", std::string(175, 'a') + std::string(10, '"'), '"', false, std::string(175, 'a')},
+        {"replacement_set", "\x01\x1e\"*/:<>\\|\x80\xbf", ' ', false, std::string(12, '_')},
+        {"kept_codes", "\0\x1f\xc0\xe9\xff?.,;'#"s, '"', false, "\0\x1f\xc0\xe9\xff?.,;'#"s},
+        {"blank_as_removed_character", " a b c", ' ', false, "abc"},
+        {"zero_as_removed_character", "a\0b"s, '\0', false, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        clean_name(text, c.c, c.fill);
+        EXPECT_EQ(text, c.cleaned);
+    }
+}
+
+}  // namespace
+}  // namespace rw
