@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/views.hpp"
+
 namespace rw {
 
 struct Session;
@@ -13,14 +15,13 @@ struct Session;
 struct WindowState {
     std::string caption = "Reelwrangler Version 6";  // the main window's caption
     std::string application_title = "Reelwrangler";
-    std::string page = "Info";                      // "Info", "File view", "Track view", "Marker view"
-    bool views_filled = false;                       // false after a reset until the views are filled
 };
 
 struct App {
     explicit App(Session& session) : session(session) {}
     Session& session;
     WindowState window;
+    ProjectViews views;
     // Every list file read into the project since the last Load: no save may write over them.
     std::vector<std::string> input_files;
 };

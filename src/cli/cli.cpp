@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "cli/convert_command.hpp"
+#include "cli/probe_command.hpp"
 #include "platform/version.hpp"
 
 namespace rw::cli {
@@ -14,6 +16,11 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                  "reelwrangler-cli"};
     app.set_version_flag("--version", std::string("reelwrangler-cli ") + version_text());
     app.require_subcommand(0, 1);
+
+    // Subcommands: each sets the exit code when it runs.
+    int exit_code = 0;
+    add_convert_commands(app, out, err, exit_code);
+    add_probe_command(app, out, err, exit_code);
 
     std::vector<std::string> argv_rev(args.rbegin(), args.rend());
     try {
@@ -32,7 +39,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << app.help();
         return 0;
     }
-    return 0;
+    return exit_code;
 }
 
 }  // namespace rw::cli

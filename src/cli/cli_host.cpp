@@ -64,7 +64,8 @@ void CliHost::status(int panel, const std::string& text) {
             line_ = printable(text);
             draw();
         }
-    } else if (verbose_ && !text.empty()) {
+    } else if (verbose_ && !text.empty() && text != last_printed_[panel == 2 ? 1 : 0]) {
+        last_printed_[panel == 2 ? 1 : 0] = text;
         err_ << (panel == 2 ? "log: " : "status: ") << printable(text) << "\n";
     }
 }
@@ -81,10 +82,15 @@ Button CliHost::message(const MessageBox& box) {
     if (answers_.yes) {
         if (box.buttons & button_yes) answer = button_yes;
         else if (box.buttons & button_ok) answer = button_ok;
+    } else if (answers_.no) {
+        if (box.buttons & button_no) answer = button_no;
+        else if (box.buttons & button_cancel) answer = button_cancel;
     }
     err_ << printable(box.title) << ": " << printable(box.text) << "\n";
     const bool question = (box.buttons & ~static_cast<unsigned>(button_ok)) != 0;
-    if (question) err_ << "  -> " << button_name(answer) << (answers_.yes ? " (--yes)" : " (preselected)") << "\n";
+    if (question)
+        err_ << "  -> " << button_name(answer)
+             << (answers_.yes ? " (--yes)" : answers_.no ? " (--no)" : " (preselected)") << "\n";
     return answer;
 }
 
@@ -109,8 +115,9 @@ std::optional<std::string> CliHost::choose_folder(const std::string& prompt, con
     return folder;
 }
 
-bool CliHost::edit_options(Options&, const OptionsRequest&) {
+bool CliHost::edit_options(Options& options, const OptionsRequest& request) {
     // The options come from the settings file and the command line; the step is confirmed.
+    if (answers_.options_step) answers_.options_step(options, request);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,11 +18,14 @@ namespace rw::cli {
 
 struct CliAnswers {
     bool yes = false;                       // answer Yes/OK to every question that offers it
+    bool no = false;                        // answer No/Cancel to every question that offers it
     std::optional<int32_t> sample_rate;     // answer of the rate chooser
     std::optional<int32_t> frame_rate;
     std::deque<std::vector<std::string>> open_files;  // answers of open dialogs, in order
     std::deque<std::string> save_files;               // answers of save dialogs, in order
     std::deque<std::string> folders;                  // answers of the folder chooser, in order
+    // Changes the options step makes (what the dialog's controls would); it is confirmed.
+    std::function<void(Options&, const OptionsRequest&)> options_step;
 };
 
 class CliHost : public Host {
@@ -57,6 +61,7 @@ private:
     bool line_open_ = false;
     std::chrono::steady_clock::time_point last_draw_{};
     std::vector<MessageBox> messages_;
+    std::string last_printed_[2];  // the last status and log lines, printed once each
 };
 
 // The name of a button as the command line prints it ("Yes", "No" ...).

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace rw::cli {
 
 // What Load and the Imports take from the command line (shared by convert and info).
@@ -18,7 +22,7 @@ struct LoadArgs {
     bool yes = false, no = false;       // answers of every question
     std::vector<std::string> sets;      // NAME=VALUE
     std::vector<std::string> volumes;   // D:=/host/folder
-    bool verbose = false;
+    bool quiet = false;                 // no status or log lines on stderr
 };
 
 struct ConvertArgs {
@@ -43,5 +47,8 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
 
 // Format names of the command line ("samplitude", "samplitude15", "aes31", "cmx" ...).
 std::vector<std::string> format_names();
+
+// Registers `convert` and `info`; the one that runs sets `exit_code`.
+void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, int& exit_code);
 
 }  // namespace rw::cli

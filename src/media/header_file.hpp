@@ -8,6 +8,7 @@
 // that ends inside a chunk keeps the fields read before that point.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +73,9 @@ private:
     uint64_t size_ = 0;
     uint64_t pos_ = 0;
     // Read-ahead over the small header reads, so that a walk over many chunks costs one system
-    // call per 16 KiB and not one per field.
-    std::string window_;
+    // call per 4 KiB and not one per field.
+    std::unique_ptr<char[]> window_;
+    size_t window_length_ = 0;
     uint64_t window_start_ = 0;
 };
 

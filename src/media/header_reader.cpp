@@ -11,7 +11,7 @@ namespace rw {
 namespace header_detail {
 
 namespace {
-constexpr size_t window_size = 16u << 10;
+constexpr size_t window_size = 4u << 10;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
@@ -22,17 +22,18 @@ size_t HeaderFile::read_into(uint64_t at, size_t n, std::string& out) {
     const size_t before = out.size();
     // Small reads come from the read-ahead window; large ones go straight to the file.
     if (n <= window_size) {
-        const bool inside = at >= window_start_ && at + n <= window_start_ + window_.size();
+        const bool inside = window_ && at >= window_start_ && at + n <= window_start_ + window_length_;
         if (!inside) {
-            window_.resize(window_size);
-            auto got = file_.read_at(at, window_.data(), window_size);
+            if (!window_) window_ = std::make_unique_for_overwrite<char[]>(window_size);
+            window_length_ = 0;
+            auto got = file_.read_at(at, window_.get(), window_size);
             if (!got) throw ShortRead{};
-            window_.resize(*got);
+            window_length_ = *got;
             window_start_ = at;
         }
         const size_t from = static_cast<size_t>(at - window_start_);
-        const size_t have = std::min(n, window_.size() - std::min(from, window_.size()));
-        out.append(window_, from, have);
+        const size_t have = std::min(n, window_length_ - std::min(from, window_length_));
+        out.append(window_.get() + from, have);
         return have;
     }
     out.resize(before + n);

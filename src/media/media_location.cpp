@@ -139,7 +139,7 @@ void search_offline_media(Session& session, const std::string& folder, bool inte
         if (!r->offline) continue;
         const bool dummy = session.options.opt_use_dummy_audio;
 
-        // 1. Point the record at the dummy file, or back at the file the list named.
+        // Point the record at the dummy file, or back at the file the list named.
         if (dummy) {
             MediaReference ref;
             ref.name = session.dummy_wav_path;
@@ -152,7 +152,7 @@ void search_offline_media(Session& session, const std::string& folder, bool inte
             set_media_file_index(session, p.media_list, *r, r->orig_file_index);
         }
 
-        // 2. The folder search: first below the layout marker, then the folder itself.
+        // The folder search: first below the layout marker, then the folder itself.
         if (!dummy && state.folder_search_mode) {
             const std::string old_folder = folder_part(r->file_path);
             bool found = false;
@@ -166,28 +166,25 @@ void search_offline_media(Session& session, const std::string& folder, bool inte
             if (!found) find_in_folder_impl(session, folder, r->file_path, false, &trees);
         }
 
-        // 3. The user points at the file.
+        // The user points at the file.
         if (!dummy && !state.folder_search_mode && interactive && !session.break_requested)
             locate_interactively(session, r->file_path, r->offline);
 
-        // 4.
         session.host.progress(pass_percent(p, *r));
         session.host.process_events();
         if (session.break_requested) break;
 
-        // 5. Read it again. A record on the dummy file stays offline: the views and writers know
+        // Read it again. A record on the dummy file stays offline: the views and writers know
         // it by that and by its path.
         read_media_header(session, r->file_path, *r);
         const bool dummy_now = session.options.opt_use_dummy_audio;
         if (dummy_now) r->offline = 1;
 
-        // 6., 7.
         p.project_size_bytes += r->file_size;
         const std::string type = media_type_for_extension(r->file_path);
         if (!type.empty()) r->media_type = type;
         if (!r->offline) count_online(p, *r);
 
-        // 8.
         session.host.status(0, (dummy_now || !r->offline ? "online: " : "offline: ") + r->file_path);
     }
 }

@@ -30,9 +30,20 @@ bool walk_to_fmt(HeaderFile& file) {
     }
 }
 
-// The same walk to "data"; here the end of the file is a short read.
+// A zero byte after a chunk is taken as its pad byte; anything else begins the next chunk.
+// Nothing after the chunk is no pad byte either.
+void pass_pad_byte(HeaderFile& file) {
+    if (!file.at_end() && file.u8() != 0) file.seek(file.pos() - 1);
+}
+
+// The walk on to "data" (ASCII case ignored); here the end of the file is a short read. A chunk
+// of odd size before the data is followed by its pad byte, which the metadata walk's rule
+// passes: ffmpeg, for one, writes a bext chunk of 641 bytes between fmt and data.
 void walk_to_data(HeaderFile& file) {
-    while (!same_id_ignoring_case(file.id(), "data")) file.skip(file.u32le());
+    while (!same_id_ignoring_case(file.id(), "data")) {
+        file.skip(file.u32le());
+        pass_pad_byte(file);
+    }
 }
 
 struct WaveLayout {
@@ -72,9 +83,7 @@ bool metadata_walk(HeaderRead& read, const WaveLayout& layout) {
         last_end = end;
         if (end <= file_size) file.seek(end);
         if (size == 0) return false;
-        // A zero byte after a chunk is taken as its pad byte; anything else begins the next
-        // chunk. Nothing after the chunk is no pad byte.
-        if (!file.at_end() && file.u8() != 0) file.seek(file.pos() - 1);
+        pass_pad_byte(file);
     }
     return true;
 }

@@ -57,6 +57,8 @@ void reset_project(Session& session) {
     p.reader_destination_start = 0;
     p.reader_offset_text.clear();
     p.show_timecode = 1;
+    p.media_index.clear();
+    session.media_location.reset_for_new_project();
     session.break_requested = false;
     session.options.reset_project_save_options();
 }

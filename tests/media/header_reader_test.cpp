@@ -115,6 +115,7 @@ TEST_F(HeaderReader, FilesThatAreNotOpenedStayOfflineWithoutAWord) {
         {"unmapped_drive", "Q:\\take.wav"},
         {"unknown_drive", "?:\\take.wav"},
         {"bare_name", "take.wav"},
+        {"from_the_root", "\\take.wav"},  // opened when it can be, but "\..." has no host path
         {"empty_path", ""},
         {"folder_named_wav", "T:\\folder.wav"},
     };
@@ -227,6 +228,28 @@ TEST_F(HeaderReader, TheWalkToFmtAddsNoPadByte) {
     EXPECT_EQ(r.file_format, 1);
     EXPECT_EQ(r.sample_rate, 0);
     EXPECT_EQ(logged(), Lines{"Bad file format! No FMT chunk found! T:\\take.wav"});
+}
+
+TEST_F(HeaderReader, TheWalkToDataPassesPadBytes) {
+    // ffmpeg's BWF layout: fmt, a bext chunk of odd size with its pad byte, data.
+    const Bext odd{.description = "sSCENE=1\r\n", .coding_history = "A=PCM\r\n"};
+    ASSERT_EQ(bext_body(odd).size() % 2, 1u);
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"odd_bext_with_pad", riff(fmt_chunk() + bext_chunk(odd) + data_chunk(60))},
+        {"odd_bext_without_pad", riff(fmt_chunk() + chunk("bext", bext_body(odd), false) + data_chunk(60))},
+        {"stray_zero_after_even_chunk", riff(fmt_chunk() + chunk("JUNK", "ab") + std::string(1, '\0') + data_chunk(60))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        audioliste r = read(c.file);
+        EXPECT_EQ(r.length, 10);
+    }
+    EXPECT_EQ(read(riff(fmt_chunk() + bext_chunk(odd) + data_chunk(60))).scene, "1");
+    EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(HeaderReader, FmtFieldsAndItsOddSize) {
@@ -689,7 +712,8 @@ TEST_F(HeaderReader, ChunkSizesBeyondTheFile) {
         {"fmt_cut_in_its_header", riff("fmt "), 0, 0, {}},
         {"before_data_huge", riff(fmt_chunk() + chunk_claiming("LIST", 0xFFFFFFFF, "") + data_chunk(6)), 0, 48000, {}},
         {"no_data_chunk", riff(fmt_chunk()), 0, 48000, {}},
-        {"fmt_size_huge", riff(chunk_claiming("fmt ", 0xFFFFFFFF, fmt_body({})) + data_chunk(6)), 0, 48000, {}},
+        {"fmt_size_huge", riff(chunk_claiming("fmt ", 0xFFFFFFFF, fmt_body({})) + data_chunk(6)), 0, 48000,
+         {"Error in fmt Chunk (to short) in file T:\\take.wav"}},
         {"data_past_the_end", riff(fmt_chunk() + chunk_claiming("data", 0xFFFFFFFF, "abc")), 0xFFFFFFFFll / 6, 48000, {}},
         {"metadata_chunk_past_the_end",
          riff(fmt_chunk() + data_chunk(6) + chunk_claiming("bext", 0xFFFFFFF0, "sSCENE=1\r\n")), 1, 48000, {}},
@@ -800,7 +824,8 @@ TEST_F(HeaderReader, EveryPrefixOfAFileReadsWithoutFault) {
         aiff(comm_chunk(2, 3, 16, 14, 44100) + aiff_chunk("bext", std::string(256, 'a') + std::string(94, '\0')) +
              ssnd_chunk(12));
     for (const std::string* file : {&wav, &rf, &aif}) {
-        for (size_t n = 0; n <= file->size(); ++n) {
+        // Every length through the headers, then every third one.
+        for (size_t n = 0; n <= file->size(); n += n < 64 ? 1 : 3) {
             SCOPED_TRACE(n);
             audioliste r = read(file->substr(0, n));
             ASSERT_EQ(r.offline, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/export_list.hpp"
+#include "media/header_reader.hpp"
 #include "media/media_registry.hpp"
 #include "media_files.hpp"
 #include "model/project_ops.hpp"
@@ -370,6 +371,26 @@ TEST_F(Dummy, OfflineFilesShareOneDummyEntry) {
         EXPECT_EQ(r->offline, 1);
     }
     EXPECT_TRUE(offline_search_enabled(s));
+}
+
+// The shipped DUMMY.WAV (resources/make_dummy_wav.sh) stands in for any offline file.
+TEST(DummyFile, IsShortSilentMonoBroadcastWave) {
+    MediaFolder m;
+    const auto resources = std::filesystem::path(RW_FIXTURES).parent_path().parent_path() / "resources";
+    m.s.volumes.build_volume_table("R:=" + resources.string());
+    audioliste r;
+    read_media_header(m.s, "R:\\DUMMY.WAV", r);
+    EXPECT_EQ(r.offline, 0);
+    EXPECT_EQ(r.file_format, 1);
+    EXPECT_EQ(r.channels, 1);
+    EXPECT_EQ(r.sample_rate, 48000);
+    EXPECT_EQ(r.bits, 24);
+    EXPECT_EQ(r.length, 4800);
+    EXPECT_EQ(r.file_size, 15054);
+    EXPECT_EQ(r.originator, "Reelwrangler");
+    EXPECT_EQ(r.time_reference, 0);
+    const std::string bytes = test::read_file_bytes(resources / "DUMMY.WAV");
+    EXPECT_EQ(bytes.find_first_not_of('\0', static_cast<size_t>(r.data_offset)), std::string::npos);  // silence
 }
 
 // --- Main window actions ---

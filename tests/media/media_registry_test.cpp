@@ -107,7 +107,9 @@ TEST(AddMediaFile, PathAndStatus) {
         auto texts = ts.host.status_texts(0);
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.front(), "37% loaded. file 3 " + c.path);
-        if (!c.extra_status.empty()) EXPECT_NE(std::find(texts.begin(), texts.end(), c.extra_status), texts.end());
+        if (!c.extra_status.empty()) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.extra_status), texts.end());
+        }
         ASSERT_FALSE(ts.host.progress_values.empty());
         EXPECT_EQ(ts.host.progress_values.front(), 37);
     }

@@ -231,7 +231,10 @@ void read_tracks(SamplitudeReader& r) {
     auto section_after_tracks = [](std::string_view line) {
         return begins(line, "#Volume/Pan curves") || begins(line, "Volume for Track ") || begins(line, "Markerlist");
     };
-    while (!begins(r.line, "Track") && !begins(r.line, "#Volume/Pan curves") && !r.in.eof()) r.line = read_line(r.in);
+    // A list without tracks and curves keeps its markers: the search stops at them too.
+    while (!begins(r.line, "Track") && !begins(r.line, "#Volume/Pan curves") && !begins(r.line, "Markerlist") &&
+           !r.in.eof())
+        r.line = read_line(r.in);
     while (!s.break_requested) {
         if (begins(r.line, "Track ")) {
             read_track(r);

@@ -40,6 +40,14 @@ std::string right(std::string text, size_t width) {
 }
 std::string right(int64_t value, size_t width) { return right(std::to_string(value), width); }
 
+// A column of the clip table: right-aligned in its width, whose first place is the blank that
+// parts it from the column before. A value that needs that place too still gets its blank, so
+// that the line can be read again token by token.
+std::string column(std::string text, size_t width) {
+    return text.size() < width ? right(std::move(text), width) : " " + text;
+}
+std::string column(int64_t value, size_t width) { return column(std::to_string(value), width); }
+
 // One blank, the curve text, and blanks up to 34 characters after the blank.
 std::string curve_column(const std::string& curve) {
     std::string text = " " + curve;
@@ -167,19 +175,19 @@ private:
         std::string text;
         text.reserve(200 + c.name.size());
         text += right(c.source_index, 7);
-        text += right(track_number, 6);
-        text += right(plus(c.play_in, p_.project_offset), 12);
-        text += right(plus(c.play_out, p_.project_offset), 12);
-        text += right(c.rec_in, 12);
-        text += right(c.rec_out, 12);
-        text += right(fixed(parse_decimal(c.gain_db) - p_.clip_gain_reduce_db, 2), 9);
-        text += right(c.muted, 3);
-        text += right(c.locked, 3);
-        text += right(c.fade_in, 13);
-        text += right(c.fade_in_shape, 6);
+        text += column(track_number, 6);
+        text += column(plus(c.play_in, p_.project_offset), 12);
+        text += column(plus(c.play_out, p_.project_offset), 12);
+        text += column(c.rec_in, 12);
+        text += column(c.rec_out, 12);
+        text += column(fixed(parse_decimal(c.gain_db) - p_.clip_gain_reduce_db, 2), 9);
+        text += column(c.muted, 3);
+        text += column(c.locked, 3);
+        text += column(c.fade_in, 13);
+        text += column(c.fade_in_shape, 6);
         text += curve_column(c.fade_in_curve);
-        text += right(c.fade_out, 13);
-        text += right(c.fade_out_shape, 6);
+        text += column(c.fade_out, 13);
+        text += column(c.fade_out_shape, 6);
         text += curve_column(c.fade_out_curve);
         text += " \"" + c.name + "\"";
         line(text);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -111,8 +112,29 @@ TEST(SamplitudeBadInput, BinaryGarbage) {
         for (const std::string& text : {garbage, whole.substr(0, cut) + garbage, edl_head() + garbage}) {
             TestSession t;
             const bool ok = load_edl(t, text);
-            if (!ok) EXPECT_EQ(t.host.messages.size(), 1u);
+            if (!ok) {
+                EXPECT_EQ(t.host.messages.size(), 1u);
+            }
         }
+    }
+}
+
+// Inputs the fuzzer found, each run the way the fuzz target runs it: Load, Import of the same
+// bytes, save, and the saved list read again with every track and marker.
+TEST(SamplitudeBadInput, FuzzFindings) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RW_FIXTURES) / "samplitude" / "fuzz")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string bytes = read_file_bytes(entry.path());
+        TestSession t;
+        t->options.opt_export_Only_Used_Files = false;
+        for (int k = 0; k < 4; ++k) t.host.answers.push_back(button_yes);
+        if (!load_edl(t, bytes)) continue;
+        import_edl(t, bytes);
+        const std::string saved = save_edl(*t, bytes.size() % 2 == 1);
+        TestSession again;
+        ASSERT_TRUE(load_edl(again, saved));
+        EXPECT_EQ(again->project.track_count, t->project.track_count);
+        EXPECT_EQ(again->project.marker_list.size(), t->project.marker_list.size());
     }
 }
 

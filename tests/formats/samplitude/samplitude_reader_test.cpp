@@ -164,7 +164,9 @@ TEST_P(SamplitudeRefusal, EndsTheLoadWithItsMessage) {
     ASSERT_EQ(t.host.messages.size(), 1u);
     EXPECT_EQ(t.host.messages[0].text, r.message + "\r\nIO-Error Nr 0");
     EXPECT_EQ(t->project.track_list.head(), nullptr);
-    if (!r.status.empty()) EXPECT_EQ(t.host.last_status(0), r.status);
+    if (!r.status.empty()) {
+        EXPECT_EQ(t.host.last_status(0), r.status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +250,8 @@ TEST(SamplitudeLoad, TrackHeaderNameSoloAndMute) {
         {"Track 3: \"\" Solo: 0 Mute: 0", "", 0, 0},
         // The name's length is found from the first ":" nine characters after "Track N:", so a
         // colon within a long name ends it there (the writer's names never hold one).
-        {"Track 4: \"Scene:Night\" Solo: 1 Mute: 1", "Scene_N", 1, 1},
+        {"Track 4: \"Dialogue:Night\" Solo: 1 Mute: 1", "Di", 1, 1},
+        {"Track 6: \"Scene:Night\" Solo: 1 Mute: 1", "Scene_Night", 1, 1},
         {"Track 5: \"a<b>|c\" Solo: 0 Mute: 0", "a_b__c", 0, 0},
     };
     for (const Case& c : cases) {
@@ -345,9 +348,8 @@ TEST(SamplitudeLoad, BreakKeyEndsTheClipTable) {
     std::string text = edl_head() + table_head(1);
     for (int k = 0; k < 50; ++k) text += clip_text(1, k * 1000, k * 1000 + 500, 0, 500);
     text += "\r\n" + table_head(2) + clip_text(1, 0, 500, 0, 500);
-    int clips_seen = 0;
     t.host.on_process_events = [&] {
-        if (++clips_seen == 10) t->break_requested = true;
+        if (t->project.clip_count == 10) t->break_requested = true;
     };
     EXPECT_TRUE(load_edl(t, text));
     EXPECT_TRUE(t->break_requested);
@@ -475,6 +477,25 @@ TEST(SamplitudeImport, ReadsTheRateLineBehindAnySoftwareLine) {
     ASSERT_TRUE(import_edl(t, saved.substr(0, saved.find("Markerlist:"))));
     EXPECT_TRUE(t.host.messages.empty());
     EXPECT_EQ(t->project.track_count, 4);
+}
+
+TEST(SamplitudeImport, WithDummyAudioAMissingFileIsTakenInAsTheDummy) {
+    TempDir dir;
+    dir.write("DUMMY.WAV", wav_bytes(1, 48000, 4800));
+    dir.write("real.wav", wav_bytes(1, 48000, 4800));
+    TestSession t;
+    t->volumes.build_volume_table("T:=" + dir.path().string());
+    t->dummy_wav_path = "T:\\DUMMY.WAV";
+    ASSERT_TRUE(load_edl(t, samplitude_fixture("short_15.edl")));
+    t->project.project_sample_rate = 48000;
+    t->options.opt_use_dummy_audio = true;
+    ASSERT_TRUE(import_edl(t, crlf({"Samplitude EDL File Format Version 1.5", "Title: \"Imp\"", "Sample Rate: 48000",
+                                    "Source Table Entries: 2", "   1 \"Q:\\gone.wav\" AUDIO",
+                                    "   2 \"T:\\real.wav\" AUDIO", ""})));
+    std::vector<std::pair<int64_t, std::string>> media;
+    for (const audioliste* m : each(t->project.media_list.head())) media.emplace_back(m->file_index, m->file_path);
+    EXPECT_EQ(media, (std::vector<std::pair<int64_t, std::string>>{
+                         {1, "Q:\\take.wav"}, {2, "T:\\DUMMY.WAV"}, {3, "T:\\real.wav"}}));
 }
 
 TEST(SamplitudeImport, RefusesWhatIsNoSamplitudeList) {

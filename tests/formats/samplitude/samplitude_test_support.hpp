@@ -12,6 +12,7 @@
 #include "media/export_list.hpp"
 #include "model/session.hpp"
 #include "model/text_input.hpp"
+#include "model/text_output.hpp"
 #include "support/test_session.hpp"
 
 namespace rw::test {
@@ -75,8 +76,31 @@ inline std::string clip_text(int64_t source, int64_t pin, int64_t pout, int64_t 
            std::to_string(rin) + " " + std::to_string(rout) + " " + rest + "\r\n";
 }
 
+// `b` read back from what `a` wrote. A track without points is written with one neutral point
+// (volume "-0.000", pan centre), which reads back as that point.
+// A canonical PCM WAV file of 16-bit samples (all zero).
+inline std::string wav_bytes(uint16_t channels, uint32_t rate, uint32_t frames) {
+    ByteSink b;
+    const uint32_t data = frames * channels * 2u;
+    b.append("RIFF");
+    b.u32le(36 + data);
+    b.append("WAVEfmt ");
+    b.u32le(16);
+    b.u16le(1);
+    b.u16le(channels);
+    b.u32le(rate);
+    b.u32le(rate * channels * 2u);
+    b.u16le(static_cast<uint16_t>(channels * 2u));
+    b.u16le(16);
+    b.append("data");
+    b.u32le(data);
+    b.zeros(data);
+    return b.take();
+}
+
 template <class Point>
-void expect_same_points(const Point* a, const Point* b, const std::string& what) {
+void expect_same_points(const Point* a, const Point* b, const std::string& what, const std::string& neutral) {
+    if (!a && b && !b->next && b->position == 0 && b->value == neutral) return;
     for (; a && b; a = a->next, b = b->next) {
         EXPECT_EQ(a->position, b->position) << what;
         EXPECT_EQ(a->value, b->value) << what << " at " << a->position;
@@ -85,8 +109,19 @@ void expect_same_points(const Point* a, const Point* b, const std::string& what)
 }
 
 // Every field that a list file carries, compared track by track, clip by clip, point by point.
-// `b` was read back from what `a` wrote: an "In Source" marker comes back as a plain "Marker".
+// `b` was read back from what `a` (with its export media list) wrote: clips refer to the files
+// by their export numbers, and a marker of a type without its own id comes back as "Marker".
 inline void expect_same_project(const Project& a, const Project& b) {
+    auto exported = [&](int64_t index) {
+        for (const audioliste* m : each(a.export_media_list.head()))
+            if (m->orig_file_index == index) return m->file_index;
+        return index;
+    };
+    auto type_read_back = [](const std::string& type) {
+        for (const char* kept : {"CD Track", "CD Sub ID", "CD Pause", "CD End"})
+            if (type == kept) return type;
+        return std::string("Marker");
+    };
     EXPECT_EQ(a.project_name, b.project_name);
     EXPECT_EQ(a.project_sample_rate, b.project_sample_rate);
     EXPECT_EQ(a.edl_version, b.edl_version);
@@ -106,8 +141,8 @@ inline void expect_same_project(const Project& a, const Project& b) {
         const eventliste* cb = tb->clips;
         for (; ca && cb; ca = ca->next, cb = cb->next) {
             SCOPED_TRACE("clip " + ca->name);
-            EXPECT_EQ(ca->source_index, cb->source_index);
-            EXPECT_EQ(ca->orig_source_index, cb->orig_source_index);
+            EXPECT_EQ(exported(ca->source_index), cb->source_index);
+            EXPECT_EQ(exported(ca->orig_source_index), cb->orig_source_index);
             EXPECT_EQ(ca->clip_id, cb->clip_id);
             EXPECT_EQ(ca->play_in, cb->play_in);
             EXPECT_EQ(ca->play_out, cb->play_out);
@@ -129,9 +164,9 @@ inline void expect_same_project(const Project& a, const Project& b) {
             EXPECT_EQ(ca->in_use, cb->in_use);
         }
         EXPECT_EQ(ca == nullptr, cb == nullptr) << "clip lists of different length";
-        expect_same_points(ta->gain_points, tb->gain_points, "volume");
-        expect_same_points(ta->pan_points, tb->pan_points, "pan");
-        expect_same_points(ta->mute_points, tb->mute_points, "mute");
+        expect_same_points(ta->gain_points, tb->gain_points, "volume", "-0.000");
+        expect_same_points(ta->pan_points, tb->pan_points, "pan", "0.00000");
+        EXPECT_EQ(tb->mute_points, nullptr);
     }
     EXPECT_EQ(ta == nullptr, tb == nullptr) << "track lists of different length";
 
@@ -142,7 +177,7 @@ inline void expect_same_project(const Project& a, const Project& b) {
         EXPECT_EQ(ma->position, mb->position);
         EXPECT_EQ(ma->length, mb->length);
         EXPECT_EQ(ma->name, mb->name);
-        EXPECT_EQ(ma->marker_type == "In Source" ? "Marker" : ma->marker_type, mb->marker_type);
+        EXPECT_EQ(type_read_back(ma->marker_type), mb->marker_type);
         EXPECT_EQ(ma->isrc, mb->isrc);
         EXPECT_EQ(ma->marker_index, mb->marker_index);
         EXPECT_EQ(ma->imported, mb->imported);

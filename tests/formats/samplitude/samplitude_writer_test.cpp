@@ -331,6 +331,23 @@ INSTANTIATE_TEST_SUITE_P(
                    clip(1, 48000, 96000, 48000, 96000), clip(2, 96000, 144000, 100, 48100),
                    {"47760 96000 47760 96000 480 0", "96000 144240 100 48340 0 480"}}));
 
+TEST(SamplitudeWrite, AValueWiderThanItsColumnKeepsTheBlankInFront) {
+    TestSession t;
+    Session& s = *t;
+    s.project.project_sample_rate = 48000;
+    s.options.opt_autofade = false;
+    trackliste* track = append_track(s.project);
+    eventliste wide = clip(1, 123456789012, 123456789112, 0, 100, "wide");
+    wide.gain_db = "-1234567.000";
+    wide.muted = "441";
+    wide.fade_in_shape = -1234567;
+    add_clip(s.project, track, wide);
+    EXPECT_EQ(clip_lines(write(s)),
+              std::vector<std::string>{"      1     1 123456789012 123456789112           0         100 -1234567.00 441  0"
+                                       "            0 -1234567 \"*default\"                                    0     0 "
+                                       "\"*default\"                         \"wide\""});
+}
+
 TEST(SamplitudeWrite, SkipsUnusedClipsOnlyWhenAsked) {
     for (const bool only_used : {true, false}) {
         TestSession t;
@@ -367,6 +384,7 @@ TEST(SamplitudeRoundTrip, LoadSaveLoadGivesTheSameProject) {
     const std::string saved = save_edl(*first);
 
     TestSession second;
+    second->options.opt_export_Only_Used_Files = false;
     ASSERT_TRUE(load_edl(second, saved));
     expect_same_project(first->project, second->project);
     // And the file is a fixed point of load and save.
@@ -404,26 +422,6 @@ TEST(SamplitudeRoundTrip, VersionOnePointFiveDiffersOnlyInTheHeaderAndTypes) {
          m = m->next, e = e->next)
         m->media_type = e->media_type;
     expect_same_project(a->project, c->project);
-}
-
-// A canonical PCM WAV file of 16-bit samples (all zero).
-std::string wav_bytes(uint16_t channels, uint32_t rate, uint32_t frames) {
-    ByteSink b;
-    const uint32_t data = frames * channels * 2u;
-    b.append("RIFF");
-    b.u32le(36 + data);
-    b.append("WAVEfmt ");
-    b.u32le(16);
-    b.u16le(1);
-    b.u16le(channels);
-    b.u32le(rate);
-    b.u32le(rate * channels * 2u);
-    b.u16le(static_cast<uint16_t>(channels * 2u));
-    b.u16le(16);
-    b.append("data");
-    b.u32le(data);
-    b.zeros(data);
-    return b.take();
 }
 
 TEST(SamplitudeRoundTrip, OnlineFilesWithTheDefaultOptions) {
@@ -514,6 +512,7 @@ TEST(SamplitudeRoundTrip, GeneratedListsComeBackTheSame) {
         ASSERT_TRUE(load_edl(first, generated_list(seed, 4, 60)));
         const std::string saved = save_edl(*first);
         TestSession second;
+        second->options.opt_export_Only_Used_Files = false;
         ASSERT_TRUE(load_edl(second, saved));
         expect_same_project(first->project, second->project);
         EXPECT_EQ(save_edl(*second), saved);

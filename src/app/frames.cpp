@@ -6,6 +6,7 @@
 
 #include "app/export_operations.hpp"
 #include "app/views.hpp"
+#include "media/export_list.hpp"
 #include "media/media_location.hpp"
 #include "media/media_registry.hpp"
 #include "media/unique_file_name.hpp"
@@ -66,9 +67,8 @@ std::optional<ListFile> read_list_file(Session& s, const std::string& model_path
 }
 
 void show_views(App& app) {
-    fill_views(app.session);
-    app.window.views_filled = true;
-    app.window.page = "Info";
+    fill_views(app.session, app.views);
+    change_page(app.session, app.views, Page::info);
 }
 
 template <class F>
@@ -86,7 +86,7 @@ int64_t media_record_count(const Project& p) { return static_cast<int64_t>(p.med
 // The save status line of the options step.
 std::string save_status_line(Session& s, int used_files) {
     Project& p = s.project;
-    const int64_t mb = export_size_bytes(s) / (1024 * 1024);
+    const int64_t mb = p.export_size_bytes / (1024 * 1024);
     return std::to_string(p.selected_track_count) + "/" + std::to_string(p.track_count) +
            " Tracks selected to save, " + std::to_string(p.online_file_count) + "/" +
            std::to_string(media_record_count(p)) + " Media Files online. " + std::to_string(used_files) +
@@ -114,6 +114,18 @@ void preset_gain_reduction(Session& s, GainPreset preset) {
 bool has_offline_files(Session& s) {
     count_media_states(s.project);
     return s.project.offline_file_count > 0;
+}
+
+// The marker track's clips play the dummy audio file.
+void link_to_dummy_audio(Session& s, eventliste& clip) {
+    MediaReference ref;
+    ref.name = s.dummy_wav_path;
+    ref.source_in = clip.rec_in;
+    ref.source_out = clip.rec_out;
+    if (register_media_reference(s, s.project.export_media_list, ref)) {
+        clip.source_index = ref.index;
+        clip.source_path = ref.name;
+    }
 }
 
 bool is_input_file(const App& app, const std::string& path) {
@@ -147,8 +159,7 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
 
         reset_project(s);
         reset_media_location(s);
-        reset_views(s);
-        app.window.views_filled = false;
+        reset_views(s, app.views);
         app.input_files = {*path};
 
         s.status(f.status_reading);
@@ -264,7 +275,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         // 4.
         const int used = build_export_media_list(s);
         o.opt_short_file_names = command.format == FormatId::protools5;
-        export_checks(s, select_bit_rate_text(s));
+        export_checks(s, app.views.info.bit_rate);
         preset_gain_reduction(s, f.gain_preset);
         for (const audioliste* m : each(p.export_media_list.head()))
             if (m->channels > 2) o.opt_split_stereo = true;
@@ -323,7 +334,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
 
         // 9.
         o.opt_short_file_names = command.format == FormatId::protools5;
-        const std::string warnings = export_checks(s, select_bit_rate_text(s)).text;
+        const std::string warnings = export_checks(s, app.views.info.bit_rate).text;
         if (f.warnings_question && !warnings.empty() &&
             !yes(s, "Attention", warnings + "Continue?", button_yes, Icon::warning)) {
             restore_clip_references(s);

@@ -1,0 +1,148 @@
+// Reading the headers of a folder of small BWF files (fmt, bext with a description and coding
+// history, iXML with a track list, 0.05 s of 48 kHz stereo 24-bit audio: 15.9 KB each), as a
+// list load, the BWF viewer or the conform folder scan do. The folder of 10 000 files is made
+// once per run in the temporary folder; 1 000 and 10 000 of them are read to show the growth,
+// and reading the same files whole (as cat does) is the reference.
+//
+//   build/bench/probe_folder_bench --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "media/header_reader.hpp"
+#include "model/session.hpp"
+
+namespace {
+
+using namespace rw;
+namespace fs = std::filesystem;
+
+class QuietHost : public Host {
+public:
+    void status(int, const std::string&) override {}
+    void progress(int) override {}
+    void process_events() override {}
+    Button message(const MessageBox& box) override { return box.preselected; }
+    std::vector<std::string> choose_open_files(const FileDialog&) override { return {}; }
+    std::optional<std::string> choose_save_file(const FileDialog&) override { return std::nullopt; }
+    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
+    bool edit_options(Options&, const OptionsRequest&) override { return false; }
+    std::optional<Rates> ask_rates(const RateRequest&) override { return std::nullopt; }
+    void open_document(const std::string&) override {}
+};
+
+std::string le(uint64_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string chunk(const std::string& id, std::string body) {
+    if (body.size() % 2) body += ' ';
+    return id + le(body.size(), 4) + body;
+}
+std::string padded(const std::string& text, size_t n) {
+    std::string s = text.substr(0, n);
+    s.resize(n, '\0');
+    return s;
+}
+
+std::string bwf_file(int take) {
+    const std::string n = std::to_string(take);
+    const std::string fmt = le(1, 2) + le(2, 2) + le(48000, 4) + le(288000, 4) + le(6, 2) + le(24, 2);
+    const std::string bext = padded("sSCENE=" + n + "\r\nsTAKE=" + n + "\r\nsTAPE=DAY 1\r\nzTRK1=Boom\r\nzTRK2=Lav\r\n", 256) +
+                             padded("Sound Devices", 32) + padded("USSDV" + n, 32) + "2024-05-06" + "07:08:09" +
+                             le(172800000ull + take * 48000ull, 8) + le(1, 2) + std::string(254, '\0') +
+                             "A=PCM,F=48000,W=24,M=stereo,T=bench\r\n";
+    const std::string ixml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BWFXML>\r\n\t<IXML_VERSION>1.5</IXML_VERSION>\r\n"
+                             "\t<SCENE>" + n + "</SCENE>\r\n\t<TAKE>" + n + "</TAKE>\r\n\t<TAPE>DAY1</TAPE>\r\n"
+                             "\t<SPEED>\r\n\t\t<MASTER_SPEED>25/1</MASTER_SPEED>\r\n\t</SPEED>\r\n"
+                             "\t<TRACK_LIST>\r\n\t\t<TRACK_COUNT>2</TRACK_COUNT>\r\n"
+                             "\t\t<TRACK><CHANNEL_INDEX>1</CHANNEL_INDEX><NAME>Boom</NAME></TRACK>\r\n"
+                             "\t\t<TRACK><CHANNEL_INDEX>2</CHANNEL_INDEX><NAME>Lav</NAME></TRACK>\r\n"
+                             "\t</TRACK_LIST>\r\n</BWFXML>\r\n";
+    const std::string chunks = chunk("fmt ", fmt) + chunk("bext", bext) + chunk("iXML", ixml) +
+                               chunk("data", std::string(2400 * 6, '\0'));
+    return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks;
+}
+
+struct Folder {
+    static constexpr int count = 10'000;
+    fs::path host;
+    std::vector<std::string> model_paths;
+    std::vector<std::string> host_paths;
+    uint64_t bytes = 0;
+
+    Folder() {
+        host = fs::temp_directory_path() / ("rw-bench-bwf-" + std::to_string(::getpid()));
+        fs::create_directories(host);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "take" + std::to_string(100000 + i) + ".wav";
+            const std::string bytes_of_file = bwf_file(i);
+            std::ofstream(host / name, std::ios::binary).write(bytes_of_file.data(), bytes_of_file.size());
+            bytes += bytes_of_file.size();
+            model_paths.push_back("T:\\" + name);
+            host_paths.push_back((host / name).string());
+        }
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(host, ec);
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+void BM_ProbeFolder(benchmark::State& state) {
+    Folder& f = folder();
+    const auto n = static_cast<size_t>(state.range(0));
+    QuietHost host;
+    Session session(host);
+    session.volumes.build_volume_table("T:=" + f.host.string());
+    session.project.project_sample_rate = 44100;  // every time reference is converted
+    for (auto _ : state) {
+        int64_t total_length = 0;
+        for (size_t i = 0; i < n; ++i) {
+            audioliste record;
+            read_media_header(session, f.model_paths[i], record);
+            total_length += record.length;
+        }
+        benchmark::DoNotOptimize(total_length);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+    state.counters["files"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ProbeFolder)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The reference: open each file, read it whole through a 64 KiB buffer, close it.
+void BM_ReadWholeFiles(benchmark::State& state) {
+    Folder& f = folder();
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<char> buffer(64 * 1024);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i) {
+            const int fd = ::open(f.host_paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ssize_t got;
+            while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<uint64_t>(got);
+            ::close(fd);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["files"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ReadWholeFiles)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include "cli/convert_command.hpp"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+
+#include "app/command_table.hpp"
+#include "app/frames.hpp"
+#include "app/settings.hpp"
+#include "app/startup.hpp"
+#include "app/views.hpp"
+#include "cli/cli_host.hpp"
+#include "cli/project_json.hpp"
+#include "media/media_location.hpp"
+#include "model/edit_rules.hpp"
+#include "model/session.hpp"
+#include "model/timecode.hpp"
+#include "platform/codepage.hpp"
+#include "platform/model_path.hpp"
+#include "platform/settings_store.hpp"
+
+namespace rw::cli {
+namespace {
+
+struct FormatName {
+    const char* name;
+    FormatId id;
+    bool version15;
+};
+
+constexpr FormatName format_table[] = {
+    {"samplitude", FormatId::samplitude_edl, false}, {"samplitude15", FormatId::samplitude_edl, true},
+    {"vip", FormatId::samplitude_vip, false},        {"aes31", FormatId::aes31, false},
+    {"cmx", FormatId::cmx3600, false},               {"opentl", FormatId::opentl, false},
+    {"nuendo-xml", FormatId::nuendo_xml, false},     {"pt5", FormatId::protools5, false},
+    {"vegas", FormatId::vegas, false},               {"nuendo-markers", FormatId::nuendo_markers, false},
+    {"xls", FormatId::xls, false},
+};
+
+const FormatName* find_format_name(const std::string& name) {
+    for (const auto& f : format_table)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    auto a = std::filesystem::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+
+// The input format: --from, else the extension; a ".edl" that is not a Samplitude EDL is a CMX list.
+std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
+    if (!from.empty()) {
+        if (const FormatName* f = find_format_name(from)) return f->id;
+        err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
+        return std::nullopt;
+    }
+    const std::string ext = lower(std::filesystem::path(host_path).extension().string());
+    if (ext == ".edl") {
+        std::ifstream in(host_path, std::ios::binary);
+        std::string head(14, '\0');
+        in.read(head.data(), 14);
+        head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        return head == "Samplitude EDL" ? FormatId::samplitude_edl : FormatId::cmx3600;
+    }
+    for (const auto& f : all_formats())
+        for (const auto& e : f.extensions)
+            if (e == ext) return f.id;
+    err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
+    return std::nullopt;
+}
+
+const char* result_text(CommandResult r) {
+    switch (r) {
+        case CommandResult::done: return "done";
+        case CommandResult::cancelled: return "cancelled";
+        case CommandResult::refused: return "refused";
+        case CommandResult::failed: return "failed";
+    }
+    return "";
+}
+
+// One run of the frames on the command line: a session on a CliHost, started up with the
+// settings file, the --set options and the --volume drive letters.
+class Run {
+public:
+    Run(const LoadArgs& args, std::ostream& err, CliAnswers answers)
+        : err_(err),
+          host_(err, std::move(answers), &err == &std::cerr && isatty(STDERR_FILENO) != 0, !args.quiet),
+          session_(host_),
+          app_(session_) {}
+
+    // Reads the settings and applies the command line's options; false on a bad --set.
+    bool start(const LoadArgs& args) {
+        std::string problem;
+        const StartUpReport report = start_up_session(session_, settings_file_path(), [&](Options& o) {
+            for (const auto& s : args.sets) {
+                const auto eq = s.find('=');
+                const auto text = utf8_to_cp1252(eq == std::string::npos ? "" : s.substr(eq + 1));
+                const std::string error = eq == std::string::npos ? "--set takes NAME=VALUE, not \"" + s + "\""
+                                          : !text ? "--set " + s + ": the value has characters outside Windows-1252"
+                                                  : set_option(o, s.substr(0, eq), *text);
+                if (!error.empty() && problem.empty()) problem = error;
+            }
+            for (const auto& v : args.volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + v;
+        });
+        if (!report.settings_error.empty())
+            err_ << "reelwrangler-cli: the settings file could not be read, defaults are used: "
+                 << cp1252_to_utf8(report.settings_error) << "\n";
+        if (!report.volume_problems.empty())
+            err_ << "reelwrangler-cli: volume map: " << cp1252_to_utf8(report.volume_problems) << "\n";
+        if (!problem.empty()) {
+            err_ << "reelwrangler-cli: " << problem << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    // Load and the Imports; false (the reason printed) when any of them did not finish.
+    bool load(const LoadArgs& args) {
+        const auto format = input_format(args.input, args.from, err_);
+        if (!format) return false;
+        const MenuCommand* load = find_command(CommandKind::load, *format);
+        if (!load || !load->open) {
+            err_ << "reelwrangler-cli: " << format_io(*format).name << " lists cannot be loaded\n";
+            return false;
+        }
+        if (!finished("load " + args.input, run_load_command(app_, *load))) return false;
+        for (const auto& file : args.imports) {
+            const auto f = input_format(file, "", err_);
+            if (!f) return false;
+            const MenuCommand* import = find_command(CommandKind::import, *f);
+            if (!import || !import->open) {
+                err_ << "reelwrangler-cli: " << format_io(*f).name << " lists cannot be imported\n";
+                return false;
+            }
+            if (!finished("import " + file, run_import_command(app_, *import))) return false;
+        }
+        return true;
+    }
+
+    bool finished(const std::string& what, CommandResult r) {
+        host_.finish_line();
+        if (r == CommandResult::done) return true;
+        err_ << "reelwrangler-cli: " << what << ": " << result_text(r) << "\n";
+        return false;
+    }
+
+    Session& session() { return session_; }
+    App& app() { return app_; }
+    CliHost& host() { return host_; }
+
+private:
+    std::ostream& err_;
+    CliHost host_;
+    Session session_;
+    App app_;
+};
+
+CliAnswers load_answers(const LoadArgs& a) {
+    CliAnswers answers;
+    answers.yes = a.yes;
+    answers.no = a.no;
+    answers.sample_rate = a.rate;
+    answers.frame_rate = a.fps;
+    answers.open_files.push_back({absolute(a.input)});
+    for (const auto& f : a.imports) answers.open_files.push_back({absolute(f)});
+    return answers;
+}
+
+// The model path of a host folder, or a message.
+std::optional<std::string> model_folder_of(Session& s, const std::string& host, std::ostream& err) {
+    auto model = s.volumes.to_model(absolute(host));
+    if (!model) err << "reelwrangler-cli: " << host << " is on no mapped drive or its name is not Windows-1252\n";
+    return model;
+}
+
+}  // namespace
+
+std::vector<std::string> format_names() {
+    std::vector<std::string> names;
+    for (const auto& f : format_table) names.push_back(f.name);
+    return names;
+}
+
+int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
+    const FormatName* target = find_format_name(args.to);
+    if (!target) {
+        err << "reelwrangler-cli: unknown format \"" << args.to << "\"\n";
+        return 2;
+    }
+    const std::string output = absolute(args.output);
+    if (std::filesystem::exists(output) && !args.overwrite) {
+        err << "reelwrangler-cli: " << args.output << " exists; give --overwrite to replace it\n";
+        return 1;
+    }
+    CliAnswers answers = load_answers(args.load);
+    answers.save_files.push_back(output);
+    answers.options_step = [&](Options& o, const OptionsRequest& request) {
+        if (std::find(request.pages.begin(), request.pages.end(), "Save/Export") == request.pages.end()) return;
+        o.save_as_version15 = target->version15;
+        if (args.clip_gain_reduce) o.clip_gain_reduce_position = *args.clip_gain_reduce;
+        if (args.automation_gain_reduce) o.automation_gain_reduce_position = *args.automation_gain_reduce;
+        if (args.no_automation) o.opt_save_automation = false;
+        if (args.marker_track) o.opt_markertoclip = true;
+    };
+    Run run(args.load, err, std::move(answers));
+    if (!run.start(args.load)) return 2;
+    if (!run.load(args.load)) return 1;
+    Session& s = run.session();
+
+    if (args.offset) {
+        const std::string tc = args.offset->substr(args.offset->front() == '-' || args.offset->front() == '+' ? 1 : 0);
+        if (args.offset->front() == '-') project_offset_sign_key(s, '-', tc);
+        else enter_project_offset(s, tc);
+    }
+    if (args.session_start) enter_session_start(s, *args.session_start);
+    if (args.bits) choose_bit_depth(s, run.app().views, *args.bits);
+    if (args.dummy_audio) use_dummy_audio_changed(s, true);
+    if (args.search) {
+        const auto folder = model_folder_of(s, *args.search, err);
+        if (!folder) return 1;
+        // The folder search of the File view, aimed at the given folder.
+        s.project.open_file_count = 0;
+        s.project.import_mode = 0;
+        s.project.rescan_mode = 1;
+        s.media_location.folder_search_mode = true;
+        search_offline_media(s, *folder);
+        clear_edits(s);
+        s.project.rescan_mode = 0;
+        fill_views(s, run.app().views);
+    }
+
+    const MenuCommand* save = find_command(CommandKind::save, target->id);
+    if (!save) {
+        err << "reelwrangler-cli: " << format_io(target->id).name << " lists cannot be written\n";
+        return 1;
+    }
+    if (!run.finished("save " + args.output, run_save_command(run.app(), *save))) return 1;
+    out << cp1252_to_utf8(s.project.save_file_name) << "\n";
+    return 0;
+}
+
+int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
+    Run run(args.load, err, load_answers(args.load));
+    if (!run.start(args.load)) return 2;
+    if (!run.load(args.load)) return 1;
+    const App& app = run.app();
+    if (args.json) {
+        out << project_json(run.session()).dump(2) << "\n";
+        return 0;
+    }
+    std::string text = render_info(app.views);
+    if (args.files) text += "\n" + render_files(app.views);
+    if (args.tracks) text += "\n" + render_tracks(run.session().project, app.views);
+    if (args.markers) text += "\n" + render_markers(app.views);
+    out << cp1252_to_utf8(text);
+    return 0;
+}
+
+namespace {
+
+void add_load_options(CLI::App* cmd, LoadArgs& a) {
+    cmd->add_option("INPUT", a.input, "the list file to load")->required();
+    cmd->add_option("--import", a.imports, "a list file to import after the load (repeatable)");
+    cmd->add_option("--from", a.from, "the input format (default: from the extension and the content)");
+    cmd->add_option("--rate", a.rate, "sample rate for the rate chooser (Hz)");
+    cmd->add_option("--fps", a.fps, "frame rate for the rate chooser (24, 25, 30)");
+    auto* yes = cmd->add_flag("--yes", a.yes, "answer Yes to every question");
+    cmd->add_flag("--no", a.no, "answer No to every question")->excludes(yes);
+    cmd->add_option("--set", a.sets, "set an option by its settings name: NAME=VALUE (repeatable)");
+    cmd->add_option("--volume", a.volumes, "map a drive letter: D:=/host/folder[|Label] (repeatable)");
+    cmd->add_flag("--quiet", a.quiet, "print only messages, questions and errors");
+}
+
+}  // namespace
+
+void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, int& exit_code) {
+    auto convert = std::make_shared<ConvertArgs>();
+    CLI::App* c = app.add_subcommand("convert", "load a list, import others, save it in another format");
+    add_load_options(c, convert->load);
+    c->add_option("--to", convert->to, "the output format")->required()->check(CLI::IsMember(format_names()));
+    c->add_option("-o,--output", convert->output, "the output file")->required();
+    c->add_flag("--overwrite", convert->overwrite, "replace an existing output file (never an input file)");
+    c->add_option("--offset", convert->offset, "project offset as timecode, '-' in front for a negative one");
+    c->add_option("--session-start", convert->session_start, "the project start as timecode");
+    c->add_option("--bits", convert->bits, "project bit depth")->check(CLI::IsMember({16, 24}));
+    c->add_option("--clip-gain-reduce", convert->clip_gain_reduce, "dB taken from every clip gain")
+        ->check(CLI::Range(0, 20));
+    c->add_option("--automation-gain-reduce", convert->automation_gain_reduce,
+                  "dB taken from every volume point")
+        ->check(CLI::Range(0, 20));
+    c->add_flag("--no-automation", convert->no_automation, "write no volume and pan automation");
+    c->add_flag("--marker-track", convert->marker_track, "add a track with one clip per marker");
+    c->add_flag("--dummy-audio", convert->dummy_audio, "use DUMMY.WAV for offline media");
+    c->add_option("--search", convert->search, "look for offline media in this folder before saving");
+    c->callback([convert, &out, &err, &exit_code] { exit_code = run_convert(*convert, out, err); });
+
+    auto info = std::make_shared<InfoArgs>();
+    CLI::App* i = app.add_subcommand("info", "load a list (and imports) and print the project");
+    add_load_options(i, info->load);
+    i->add_flag("--files", info->files, "print the File view");
+    i->add_flag("--tracks", info->tracks, "print the tracks with their clips and automation");
+    i->add_flag("--markers", info->markers, "print the markers");
+    i->add_flag("--json", info->json, "print the whole project model as JSON");
+    i->callback([info, &out, &err, &exit_code] { exit_code = run_info(*info, out, err); });
+}
+
+}  // namespace rw::cli
