@@ -59,6 +59,16 @@ std::string absolute(const std::string& p) {
     return ec ? p : a.lexically_normal().string();
 }
 
+// "D:=folder|Label" with the folder made absolute, so that a relative folder works.
+std::string with_absolute_folder(const std::string& entry) {
+    const auto eq = entry.find('=');
+    if (eq == std::string::npos) return entry;
+    const auto bar = entry.find('|', eq);
+    const std::string folder = entry.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
+    if (folder.empty()) return entry;
+    return entry.substr(0, eq + 1) + absolute(folder) + (bar == std::string::npos ? "" : entry.substr(bar));
+}
+
 // The input format: --from, else the extension; a ".edl" that is not a Samplitude EDL is a CMX list.
 std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
     if (!from.empty()) {
@@ -113,7 +123,7 @@ public:
                                                   : set_option(o, s.substr(0, eq), *text);
                 if (!error.empty() && problem.empty()) problem = error;
             }
-            for (const auto& v : args.volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + v;
+            for (const auto& v : args.volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + with_absolute_folder(v);
         });
         if (!report.settings_error.empty())
             err_ << "reelwrangler-cli: the settings file could not be read, defaults are used: "
@@ -248,7 +258,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (!run.finished("save " + args.output, run_save_command(run.app(), *save))) return 1;
-    out << cp1252_to_utf8(s.project.save_file_name) << "\n";
+    out << s.volumes.to_host(s.project.save_file_name).value_or(cp1252_to_utf8(s.project.save_file_name)) << "\n";
     return 0;
 }
 
@@ -265,6 +275,7 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     if (args.files) text += "\n" + render_files(app.views);
     if (args.tracks) text += "\n" + render_tracks(run.session().project, app.views);
     if (args.markers) text += "\n" + render_markers(app.views);
+    if (!text.empty() && text.back() != '\n') text += '\n';
     out << cp1252_to_utf8(text);
     return 0;
 }

@@ -2,12 +2,15 @@
 
 #include <stdexcept>
 
+#include "formats/samplitude/samplitude_edl.hpp"
+
 namespace rw {
 namespace {
 
 std::vector<FormatIo> make_formats() {
     std::vector<FormatIo> f;
-    f.push_back({FormatId::samplitude_edl, "Samplitude EDL", {".edl"}, {}, {}, {}, {}});
+    f.push_back({FormatId::samplitude_edl, "Samplitude EDL", {".edl"}, load_samplitude_list, import_samplitude_list,
+                 save_samplitude_list, looks_like_samplitude_edl});
     f.push_back({FormatId::samplitude_vip, "Samplitude/Sequoia VIP", {".vip"}, {}, {}, {}, {}});
     f.push_back({FormatId::aes31, "AES31", {".adl"}, {}, {}, {}, {}});
     f.push_back({FormatId::cmx3600, "CMX EDL", {".edl"}, {}, {}, {}, {}});

@@ -1,11 +1,11 @@
 // Reading a Samplitude EDL (Load and Import).
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "formats/format_registry.hpp"
 #include "formats/samplitude/samplitude_edl.hpp"
+#include "formats/samplitude/samplitude_text.hpp"
 #include "media/media_registry.hpp"
 #include "model/edit_rules.hpp"
 #include "model/numbers.hpp"
@@ -19,18 +19,13 @@
 namespace rw {
 namespace {
 
+using samplitude::fixed;
+using samplitude::minus;
+using samplitude::plus;
+
 bool begins(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// Positions and lengths come from the file and may be anything; sums wrap instead of overflowing.
-int64_t plus(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
-int64_t minus(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
 
-std::string fixed(double value, int decimals) {
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
-    return text;
-}
 
 std::string read_line(TextInput& in) { return read_field(in, '\n'); }
 std::string read_token(TextInput& in) { return read_field(in, ' '); }
@@ -120,6 +115,7 @@ void read_pairs(SamplitudeReader& r, Add add) {
     while (!first.empty() && !r.session.break_requested) {
         const std::string second = read_token(r.in);
         add(first, second);
+        r.session.host.process_events();
         first = read_token(r.in);
     }
     r.line = std::move(first);

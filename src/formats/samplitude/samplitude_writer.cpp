@@ -1,10 +1,10 @@
 // Writing a Samplitude EDL, version 1.7 or 1.5.
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "formats/samplitude/samplitude_edl.hpp"
+#include "formats/samplitude/samplitude_text.hpp"
 #include "model/edit_rules.hpp"
 #include "model/numbers.hpp"
 #include "model/project_ops.hpp"
@@ -16,6 +16,10 @@
 namespace rw {
 namespace {
 
+using samplitude::fixed;
+using samplitude::minus;
+using samplitude::plus;
+
 constexpr std::string_view clip_columns =
     "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     CurveType    "
     "                      FadeOut      %     CurveType                          Name";
@@ -23,15 +27,7 @@ constexpr std::string_view clip_rule =
     "#------ ----- ----------- ----------- ----------- ----------- -------- -- -- ------------ ----- -------------"
     "--------------------- ------------ ----- ---------------------------------- -----";
 
-int64_t plus(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
-int64_t minus(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
 
-std::string fixed(double value, int decimals) {
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
-    return text;
-}
 
 // Leading blanks up to `width`; a longer text is kept whole.
 std::string right(std::string text, size_t width) {
