@@ -33,7 +33,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 0;
     } catch (const CLI::ParseError& e) {
         err << "reelwrangler-cli: " << e.what() << "\n" << "Run with --help for more information.\n";
-        return e.get_exit_code() == 0 ? 2 : e.get_exit_code();
+        return 2;  // every usage error
     }
     if (app.get_subcommands().empty()) {
         out << app.help();
