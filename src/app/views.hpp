@@ -22,6 +22,7 @@
 namespace rw {
 
 struct Project;
+struct ProjectViews;
 struct Session;
 
 // ---------------------------------------------------------------------------------------------
@@ -92,6 +93,10 @@ struct InfoPage {
 // media states and the selected tracks first. `file_name` is loaded_file_name; keeping the first
 // list's name during an Import is fill_views' business. `bit_rate` is "24".
 InfoPage info_page(Session& session);
+
+// Recomputes the Info labels of `views` from the counters as they are, keeping what the page
+// itself holds: the file name while import_mode is set, and the bit-depth box text.
+void refresh_info_page(Session& session, ProjectViews& views);
 
 // (caption, value) in page order, for printing: the 23 labels, then "Project Offset:" (sign and
 // edit), "Set Project Start:" and "Bitrate:".

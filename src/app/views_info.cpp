@@ -130,6 +130,14 @@ InfoPage info_page(Session& session) {
     return i;
 }
 
+void refresh_info_page(Session& session, ProjectViews& views) {
+    InfoPage fresh = info_page(session);
+    // An Import points loaded_file_name at the imported file; the page keeps the loaded list's.
+    if (session.project.import_mode) fresh.file_name = std::move(views.info.file_name);
+    fresh.bit_rate = std::move(views.info.bit_rate);
+    views.info = std::move(fresh);
+}
+
 void show_offset(InfoPage& info, const OffsetDisplay& d) {
     info.project_start = d.project_start;
     info.project_end = d.project_end;
@@ -177,10 +185,7 @@ void fill_views(Session& session, ProjectViews& views) {
     status(session, "fill info site...");
     count_media_states(p);
     count_selected_tracks(p);
-    const std::string shown_file_name = views.info.file_name;
-    views.info = info_page(session);
-    // An Import points loaded_file_name at the imported file; the page keeps the loaded list's.
-    if (p.import_mode) views.info.file_name = shown_file_name;
+    refresh_info_page(session, views);
 
     // 2. Bit depth box and the export-audio choices of the preferences dialog.
     views.info.bit_rate = "24";

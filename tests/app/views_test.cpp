@@ -690,6 +690,11 @@ TEST_F(Views, BitDepthBox) {
     choose_bit_depth(s, views, 16);
     EXPECT_EQ(p.project_bit_depth, 16);
     EXPECT_EQ(views.info.bit_rate, "16 Bit");
+    // Refreshing the Info page alone takes new counters but keeps the box.
+    p.clip_count = 5;
+    refresh_info_page(s, views);
+    EXPECT_EQ(views.info.clips, "5");
+    EXPECT_EQ(views.info.bit_rate, "16 Bit");
     fill_views(s, views);
     EXPECT_EQ(p.project_bit_depth, 24);
     EXPECT_EQ(views.info.bit_rate, "24");
