@@ -25,6 +25,8 @@ rw_build() {
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     build="${RW_BUILD_DIR:-$root/build}"
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+    # Paths relative to the checkout, so that a fresh clone elsewhere still hits the cache.
+    export CCACHE_BASEDIR="$root"
     if [ ! -f "$build/build.ninja" ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
     fi
