@@ -24,7 +24,7 @@ public:
     void open_document(const std::string&) override {}
 };
 
-enum class Order { forward, reverse, equal_pairs };
+enum class Order { forward, reverse, equal_pairs, append };
 
 void insert_clips(benchmark::State& state, Order order) {
     const int64_t n = state.range(0);
@@ -35,12 +35,18 @@ void insert_clips(benchmark::State& state, Order order) {
         for (int64_t i = 0; i < n; ++i) {
             rw::eventliste c;
             switch (order) {
-                case Order::forward: c.play_in = i * 1000; break;
+                case Order::forward:
+            case Order::append: c.play_in = i * 1000; break;
                 case Order::reverse: c.play_in = (n - i) * 1000; break;
                 case Order::equal_pairs: c.play_in = (i / 2) * 1000; break;
             }
             c.play_out = c.play_in + 900;
-            rw::insert_clip_sorted(session.project, *track, rw::new_clip(session.project, c));
+            if (order == Order::append) {
+                c.play_in = i * 1000;
+                rw::append_clip(session.project, *track, rw::new_clip(session.project, c));
+            } else {
+                rw::insert_clip_sorted(session.project, *track, rw::new_clip(session.project, c));
+            }
         }
         benchmark::DoNotOptimize(track->clips);
     }
@@ -51,9 +57,11 @@ void insert_clips(benchmark::State& state, Order order) {
 void BM_InsertForward(benchmark::State& s) { insert_clips(s, Order::forward); }
 void BM_InsertReverse(benchmark::State& s) { insert_clips(s, Order::reverse); }
 void BM_InsertEqualPairs(benchmark::State& s) { insert_clips(s, Order::equal_pairs); }
+void BM_AppendClips(benchmark::State& s) { insert_clips(s, Order::append); }
 
-BENCHMARK(BM_InsertForward)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_InsertReverse)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_InsertEqualPairs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_InsertForward)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertReverse)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertEqualPairs)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendClips)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Reading the headers of a folder of small BWF files (fmt, bext with a description and coding
-// history, iXML with a track list, 0.05 s of 48 kHz stereo 24-bit audio: 15.9 KB each), as a
+// history, iXML with a track list, 0.05 s of 48 kHz stereo 24-bit audio: 15.9 kB each), as a
 // list load, the BWF viewer or the conform folder scan do. The folder of 10 000 files is made
 // once per run in the temporary folder; 1 000 and 10 000 of them are read to show the growth,
 // and reading the same files whole (as cat does) is the reference.
@@ -120,6 +120,7 @@ void BM_ProbeFolder(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
     state.counters["files"] = static_cast<double>(n);
+    state.counters["bytes_per_file"] = static_cast<double>(f.bytes) / Folder::count;
 }
 BENCHMARK(BM_ProbeFolder)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

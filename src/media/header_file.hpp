@@ -94,8 +94,6 @@ public:
     uint32_t u32be() { return check(reader_.u32be()); }
     uint64_t u64le() { return check(reader_.u64le()); }
     std::string id() { return std::string(check(reader_.bytes(4))); }
-    // A fixed field of n bytes; the text ends at its first zero byte.
-    std::string fixed_text(uint64_t n) { return check(reader_.fixed_string(n)); }
 
 private:
     template <class T>

@@ -58,21 +58,23 @@ void ClipOrder::inserted(trackliste& track, eventliste* prev, eventliste* clip) 
 }
 
 void ClipOrder::appended(trackliste& track, eventliste* clip) {
-    if (!valid_ || !sorted_ || head_ != (track.clips == clip ? nullptr : track.clips)) {
+    const eventliste* head_before = track.clips == clip ? nullptr : track.clips;
+    if (!valid_ || head_ != head_before) {
         valid_ = false;
         return;
     }
     head_ = track.clips;
-    if (tail_ && clip->play_in < tail_->play_in) sorted_ = false;
-    last_with_start_[clip->play_in] = clip;
+    if (sorted_) {
+        if (tail_ && clip->play_in < tail_->play_in) sorted_ = false;
+        else last_with_start_[clip->play_in] = clip;
+    }
     tail_ = clip;
 }
 
 eventliste* ClipOrder::last(trackliste& track) {
-    if (valid_ && head_ == track.clips && (tail_ ? !tail_->next : !track.clips)) return tail_;
-    eventliste* c = track.clips;
-    while (c && c->next) c = c->next;
-    return c;
+    // One walk after a change made by hand; appends keep the tail from then on.
+    if (!valid_ || head_ != track.clips || (tail_ ? tail_->next != nullptr : track.clips != nullptr)) rebuild(track);
+    return tail_;
 }
 
 }  // namespace rw

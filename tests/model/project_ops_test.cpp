@@ -291,6 +291,26 @@ TEST(InsertClipSorted, AgreesWithTheHeadWalkOnRandomInput) {
     }
 }
 
+TEST(InsertClipSorted, AgreesWithTheWalkAfterAppends) {
+    test::TestSession s;
+    Project& p = s->project;
+    trackliste* t = append_track(p);
+    for (int64_t x : {10, 20, 20, 30}) append_clip(p, *t, clip_at(p, x));
+    for (int64_t x : {20, 5, 30, 25, 40}) {
+        SCOPED_TRACE(x);
+        eventliste* expected = walk_place(*t, x);
+        eventliste* c = clip_at(p, x);
+        insert_clip_sorted(p, *t, c);
+        EXPECT_EQ(c->prev, expected);
+    }
+    // An append behind a later start leaves the list unsorted; inserts then follow the walk.
+    append_clip(p, *t, clip_at(p, 1));
+    eventliste* expected = walk_place(*t, 35);
+    eventliste* c = clip_at(p, 35);
+    insert_clip_sorted(p, *t, c);
+    EXPECT_EQ(c->prev, expected);
+}
+
 TEST(InsertClipSorted, FallsBackToTheWalkOnAnUnsortedList) {
     test::TestSession s;
     Project& p = s->project;

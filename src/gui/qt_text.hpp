@@ -1,0 +1,41 @@
+#pragma once
+// Text at the edge between the core and Qt. Model text (labels, cells, messages) is Windows-1252;
+// host paths are UTF-8. Nothing else in the GUI converts text.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.hpp"
+
+namespace rw::gui {
+
+// Model text for a widget.
+inline QString qt_text(std::string_view model) {
+    const std::string utf8 = cp1252_to_utf8(model);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Widget text back to model text; characters Windows-1252 cannot hold become '?'.
+inline std::string model_text(const QString& text) {
+    if (auto cp = utf8_to_cp1252(text.toStdString())) return *cp;
+    std::string out;
+    for (const QChar c : text) {
+        const auto one = utf8_to_cp1252(QString(c).toStdString());
+        out += one ? *one : std::string("?");
+    }
+    return out;
+}
+
+// Message texts use CR LF and stray CRs; a label wants plain line feeds.
+inline QString qt_message(std::string_view model) {
+    QString t = qt_text(model);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.remove(QLatin1Char('\r'));
+    return t;
+}
+
+inline QString qt_path(const std::string& host_path) { return QString::fromStdString(host_path); }
+inline std::string host_path(const QString& path) { return path.toStdString(); }
+
+}  // namespace rw::gui
