@@ -2,6 +2,9 @@
 // file per process, reached through the default drive Z: (the host's root). Besides the
 // sanitizers it checks what the reader promises: the file is online, sizes and positions are
 // never negative, and no text grows past what the reader keeps.
+//
+//   mkdir -p corpus && build-fuzz/fuzz/fuzz_media_header -max_len=8192 -max_total_time=600 corpus \
+//       tests/fixtures/audio
 
 #include <unistd.h>
 

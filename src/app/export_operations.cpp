@@ -1,17 +1,62 @@
 #include "app/export_operations.hpp"
 
+#include <vector>
+
+#include "media/consolidate.hpp"
+#include "media/copy_convert.hpp"
+#include "media/rename.hpp"
+#include "media/split.hpp"
+#include "model/project_ops.hpp"
 #include "model/session.hpp"
 
 namespace rw {
 
-// THE PLACE WHERE THE AUDIO EXPORT OPERATIONS GO. Consolidation, splitting into mono files,
-// copying, bit-depth conversion and renaming are not built yet: until they are, a save writes its
-// list over the media as they are, and these three steps leave the files untouched.
+void ExportOperations::consolidate_fades(const std::string& save_base, const std::string& chosen_file) {
+    rw::consolidate_fades(session_, save_base, chosen_file, hooks_);
+}
 
-void ExportOperations::consolidate_fades(const std::string&, const std::string&) {}
+void ExportOperations::produce_audio(const std::string& save_base, const std::string& chosen_file) {
+    const Options& o = session_.options;
+    if (o.opt_split_stereo) {
+        files_produced_ += split_export(session_, save_base, chosen_file, hooks_);
+        split_channel_tracks();
+    }
+    if (o.opt_copy_audio_to_subfolder || o.opt_short_file_names)
+        files_produced_ += copy_to_subfolder(session_, save_base, hooks_);
+    if (o.opt_convert_bit_rate) files_produced_ += convert_export(session_, save_base, hooks_);
+}
 
-void ExportOperations::produce_audio(const std::string&, const std::string&) {}
+void ExportOperations::rename_files() { rename_export_files(session_); }
 
-void ExportOperations::rename_files() {}
+// One mono track per channel, for the clips whose file was split. A clip whose file stayed as it
+// was (the split failed, or the file is offline), and every clip of a track that is not saved
+// (its source_index does not point into the export list), stays where it is: while the tracks
+// are split they do not count as multichannel.
+void ExportOperations::split_channel_tracks() {
+    Project& p = session_.project;
+    std::vector<eventliste*> held_clips;
+    std::vector<trackliste*> held_tracks;
+    for (trackliste* track : each(p.track_list.head())) {
+        bool any_split = false;
+        for (eventliste* clip : each(track->clips)) {
+            if (!clip->multichannel) continue;
+            const audioliste* file =
+                track->selected ? p.media_index.find_by_file_index(p.export_media_list, clip->source_index) : nullptr;
+            if (file && file->next_channel_file_index != 0) {
+                any_split = true;
+            } else {
+                clip->multichannel = 0;
+                held_clips.push_back(clip);
+            }
+        }
+        if (track->has_multichannel && !any_split) {
+            track->has_multichannel = 0;
+            held_tracks.push_back(track);
+        }
+    }
+    split_multichannel_tracks(session_);
+    for (eventliste* clip : held_clips) clip->multichannel = 1;
+    for (trackliste* track : held_tracks) track->has_multichannel = 1;
+}
 
 }  // namespace rw

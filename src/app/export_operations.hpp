@@ -1,9 +1,11 @@
 #pragma once
 // The audio files a save produces before its writer runs: consolidated fades, mono files split from
 // multichannel files, copies in the project folder, files converted to the project bit depth, and
-// renamed files. The save frame calls these at their steps.
+// renamed files. The save frame calls these at their steps; the work itself is in media/.
 
 #include <string>
+
+#include "media/export_support.hpp"
 
 namespace rw {
 
@@ -11,11 +13,11 @@ struct Session;
 
 class ExportOperations {
 public:
-    explicit ExportOperations(Session& session) : session_(session) {}
+    explicit ExportOperations(Session& session, ExportHooks hooks = {}) : session_(session), hooks_(std::move(hooks)) {}
 
-    // Clips with fades longer than themselves get one consolidated file.
+    // Clips with fades at least as long as themselves get one consolidated file.
     void consolidate_fades(const std::string& save_base, const std::string& chosen_file);
-    // Split (with split_multichannel_tracks), copy and convert as the options ask.
+    // Split (then one mono track per channel), copy and convert as the options ask.
     void produce_audio(const std::string& save_base, const std::string& chosen_file);
     // Renaming after the user agreed to it.
     void rename_files();
@@ -23,7 +25,10 @@ public:
     int files_produced() const { return files_produced_; }
 
 private:
+    void split_channel_tracks();
+
     Session& session_;
+    ExportHooks hooks_;
     int files_produced_ = 0;
 };
 

@@ -340,16 +340,20 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             restore_clip_references(s);
             return CommandResult::cancelled;
         }
-        // 10. and 11.
+        // 10. and 11. The renaming question comes before any file is split, copied or converted,
+        // so that a No leaves no produced files and no split tracks behind.
+        const bool renaming = o.opt_rename_active || o.opt_change_extension != 0;
+        if (renaming && !yes(s, "Attention !",
+                             "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\nDo you "
+                             "wish to continue really?")) {
+            restore_clip_references(s);
+            return CommandResult::cancelled;
+        }
         ops.produce_audio(p.save_base_name, *target);
-        if (o.opt_rename_active || o.opt_change_extension != 0) {
-            if (!yes(s, "Attention !",
-                     "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\nDo you wish "
-                     "to continue really?")) {
-                restore_clip_references(s);
-                return CommandResult::cancelled;
-            }
+        if (renaming) {
             ops.rename_files();
+            app.views.files = file_rows(s);
+            app.views.tracks = track_rows(p);
         }
         // 12.
         if (o.opt_markertoclip && command.format != FormatId::vegas)

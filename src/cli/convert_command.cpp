@@ -224,8 +224,22 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
         if (args.automation_gain_reduce) o.automation_gain_reduce_position = *args.automation_gain_reduce;
         if (args.no_automation) o.opt_save_automation = false;
         if (args.marker_track) o.opt_markertoclip = true;
+        if (args.split) o.opt_split_stereo = true;
+        if (args.copy_audio) o.opt_copy_audio_to_subfolder = true;
+        if (args.convert_bits) o.opt_convert_bit_rate = true;
+        if (args.rename) {
+            o.opt_rename_active = true;
+            o.rename_mode = *args.rename;
+            o.new_audio_file_name = utf8_to_cp1252(args.new_name).value_or(o.new_audio_file_name);
+        }
+        if (args.extension == "wav2bwf") o.opt_change_extension = 1;
+        if (args.extension == "bwf2wav") o.opt_change_extension = 2;
     };
     Run run(args.load, err, std::move(answers));
+    if (!utf8_to_cp1252(args.new_name)) {
+        err << "reelwrangler-cli: --new-name has characters outside Windows-1252\n";
+        return 2;
+    }
     if (!run.start(args.load)) return 2;
     if (!run.load(args.load)) return 1;
     Session& s = run.session();
@@ -316,6 +330,16 @@ void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, i
     c->add_flag("--marker-track", convert->marker_track, "add a track with one clip per marker");
     c->add_flag("--dummy-audio", convert->dummy_audio, "use DUMMY.WAV for offline media");
     c->add_option("--search", convert->search, "look for offline media in this folder before saving");
+    c->add_flag("--split", convert->split, "split stereo and multichannel files into mono files and tracks");
+    c->add_flag("--copy-audio", convert->copy_audio, "copy all audio into the project's \"Audio Files\" folder");
+    c->add_flag("--convert-bits", convert->convert_bits, "convert audio to the project bit depth (--bits)");
+    auto* rename = c->add_option("--rename", convert->rename,
+                                 "rename the audio files: 1 clip name, 2 clip and file name, 3 file and clip name, "
+                                 "4 new name and number")
+                       ->check(CLI::IsMember({1, 2, 3, 4}));
+    c->add_option("--new-name", convert->new_name, "the new file name of --rename 4")->needs(rename);
+    c->add_option("--extension", convert->extension, "change the audio files' extension")
+        ->check(CLI::IsMember({"wav2bwf", "bwf2wav"}));
     c->callback([convert, &out, &err, &exit_code] { exit_code = run_convert(*convert, out, err); });
 
     auto info = std::make_shared<InfoArgs>();

@@ -35,6 +35,11 @@ struct ConvertArgs {
     std::optional<int> clip_gain_reduce, automation_gain_reduce;
     bool no_automation = false, marker_track = false, dummy_audio = false;
     std::optional<std::string> search;  // host folder for the offline search
+    // The export-audio choices of the save's options step.
+    bool split = false, copy_audio = false, convert_bits = false;
+    std::optional<int> rename;          // rename_mode 1..4
+    std::string new_name;               // the new file name of rename mode 4 (UTF-8)
+    std::string extension;              // "wav2bwf" or "bwf2wav"
 };
 
 struct InfoArgs {

@@ -17,6 +17,11 @@ std::string without_extension(const std::string& path) {
 }  // namespace
 
 void unique_file_name(Session& session, std::string& path, const std::string& extension) {
+    unique_file_name(session, path, extension, {});
+}
+
+void unique_file_name(Session& session, std::string& path, const std::string& extension,
+                      const std::function<bool(const std::string&)>& also_taken) {
     const std::string base = without_extension(path);
     const std::string folder_part = base.substr(0, base.size() - model_file_name(base).size());
     const std::string base_name = model_file_name(base);
@@ -39,7 +44,7 @@ void unique_file_name(Session& session, std::string& path, const std::string& ex
 
     for (long n = 0;; ++n) {
         std::string p = candidate(n);
-        if (!session.files.exists(p)) {
+        if (!session.files.exists(p) && !(also_taken && also_taken(p))) {
             path = std::move(p);
             return;
         }

@@ -1,0 +1,717 @@
+// Reading a CMX 3600 EDL (Load and Import): the header, the event loop and the adapters.
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "formats/cmx3600/cmx_edl.hpp"
+#include "formats/cmx3600/cmx_text.hpp"
+#include "formats/format_registry.hpp"
+#include "media/media_location.hpp"
+#include "media/media_registry.hpp"
+#include "model/edit_rules.hpp"
+#include "model/numbers.hpp"
+#include "model/project_ops.hpp"
+#include "model/reporting.hpp"
+#include "model/session.hpp"
+#include "model/text_output.hpp"
+#include "model/timecode.hpp"
+#include "platform/model_path.hpp"
+
+namespace rw {
+
+// The place of a new marker "in order of position": behind the last marker that does not start
+// later. While the list is sorted, a map from position to the last marker there finds it without
+// a walk; a list that is not sorted (an Import into a project whose markers are not) is walked.
+struct CmxReader::MarkerPlaces {
+    bool sorted = true;
+    std::map<int64_t, markerliste*> last_at;
+};
+
+namespace {
+
+using cmx::begins;
+using cmx::finish_line;
+using cmx::rest_of_line;
+using cmx::token;
+using cmx::word;
+
+enum class Header { found, samplitude, missing };
+
+// Many editors save UTF-8 with a byte-order mark; it is not part of the first token.
+void skip_byte_order_mark(TextInput& in) {
+    if (in.position() == 0 && in.data().substr(0, 3) == "\xEF\xBB\xBF") in.seek(3);
+}
+
+Header scan_header(TextInput& in) {
+    skip_byte_order_mark(in);
+    for (;;) {
+        const std::string t = token(in);
+        if (t.empty()) {
+            if (in.eof()) return Header::missing;
+            continue;
+        }
+        if (t == "TITLE:" || t == "BLOCK") return Header::found;
+        if (t == "Samplitude") return Header::samplitude;
+    }
+}
+
+bool refuse(Session& s, Header h) {
+    if (h == Header::found) return false;
+    report_io_error(s, true, h == Header::samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!");
+    return true;
+}
+
+bool is_black(std::string_view reel) { return reel == "BL" || reel == "-BLACK"; }
+
+bool ends_reading(std::string_view t) {
+    if (t == ">>>" || t == "=>") return true;
+    const auto c = t.empty() ? 0xFF : static_cast<unsigned char>(t[0]);
+    return c < 32 || c == 127;
+}
+
+bool has_folder(std::string_view path) { return path.find_first_of("\\/") != std::string_view::npos; }
+
+int percent_read(const TextInput& in) {
+    return in.size() == 0 ? 100 : static_cast<int>(static_cast<uint64_t>(in.position()) * 100 / in.size());
+}
+
+std::string three_decimals(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    return buf;
+}
+
+// The first blank-separated word of a text from `at` on.
+std::string word_at(std::string_view text, size_t at) {
+    if (at >= text.size()) return {};
+    text = text.substr(at);
+    const size_t a = text.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    const size_t b = text.find(' ', a);
+    return std::string(text.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+}
+
+std::string level_value(std::string value) { return value == "-INF" ? "-160" : value; }
+
+// The next token that is not empty (empty only at the end of the input).
+std::string next_token(TextInput& in) {
+    std::string t = token(in);
+    while (t.empty() && !in.eof()) t = token(in);
+    return t;
+}
+
+class EventReader {
+public:
+    explicit EventReader(CmxReader& r) : r_(r), s_(r.session), p_(s_.project), o_(s_.options), in_(r.in) {}
+
+    // Step 1: up to the next event number; false at the end of the events.
+    bool find_event_number() {
+        for (;;) {
+            if (cmx::is_event_number(r_.token)) return true;
+            if (r_.token.empty() || ends_reading(r_.token) || s_.break_requested) return false;
+            if (r_.token == "FIXREEL:") {
+                read_cmx_tape_list(r_);
+                continue;
+            }
+            // Every other line between events ("NOTE:", "REM", "*" comments, "FCM:", option
+            // headers) is passed over whole, so that a number inside it is never an event.
+            finish_line(in_);
+            r_.token = token(in_);
+        }
+    }
+
+    void read_event();
+
+private:
+    int64_t timecode(std::string_view text) {
+        return cmx::timecode_samples(s_, text, r_.rate, r_.fps);
+    }
+    int64_t record_time(std::string_view text) { return cmx::sub(timecode(text), r_.record_shift); }
+
+    std::string channels_after_none(int64_t n, bool two_line);
+    bool find_second_half(int64_t n);
+    trackliste* track_for(const std::string& type);
+    void link(CmxTrackEnd& end, eventliste* clip) {
+        end.last_clip->next = clip;
+        end.last_clip = clip;
+    }
+    void lengthen(eventliste& clip, int64_t d) {
+        clip.rec_out = cmx::add(clip.rec_out, d);
+        clip.play_out = cmx::add(clip.play_out, d);
+        clip.fade_out = static_cast<uint32_t>(d);
+        if (clip.play_out > p_.project_end) p_.project_end = clip.play_out;
+    }
+    void comment_block(eventliste& clip, trackliste& track);
+    void comment_line(eventliste& clip, trackliste& track, std::string line);
+    void add_marker(const eventliste& clip);
+
+    CmxReader& r_;
+    Session& s_;
+    Project& p_;
+    Options& o_;
+    TextInput& in_;
+    std::string previous_type_;
+    trackliste* track_ = nullptr;
+};
+
+// Step 5: the channels of a NONE event are named on a line after it ("AUD  3", "A  3"). The look
+// passes over comment lines and, for the first half of a two-line transition, over its second
+// half, and stops at the next event: an event without such a line keeps the type NONE.
+std::string EventReader::channels_after_none(int64_t n, bool two_line) {
+    const size_t start = in_.position();
+    if (two_line) {
+        if (!find_second_half(n)) in_.seek(start);
+    }
+    finish_line(in_);
+    std::string type = "NONE";
+    for (;;) {
+        const std::string w = word(in_);
+        if (w.empty()) {
+            if (in_.eof()) break;
+            continue;
+        }
+        if (w[0] == '*') {
+            finish_line(in_);
+            continue;
+        }
+        if (w == "AUD" || w == "A") {
+            type = w + " " + rest_of_line(in_);
+            break;
+        }
+        if (cmx::is_event_number(w)) break;
+    }
+    in_.seek(start);
+    return type;
+}
+
+// Step 8: the second half of a two-line transition is the next line with the same event number;
+// lines between the halves ("FCM:", comments) are passed over. True with the reader behind that
+// number; false when the next event has another number (a first half without its pair).
+bool EventReader::find_second_half(int64_t n) {
+    finish_line(in_);
+    for (;;) {
+        const std::string w = word(in_);
+        if (w.empty()) {
+            if (in_.eof()) return false;
+            continue;
+        }
+        if (cmx::is_event_number(w)) return cmx::event_number(w) == n;
+        finish_line(in_);
+    }
+}
+
+// Step 6: one track per distinct type text, made in order of first appearance.
+trackliste* EventReader::track_for(const std::string& type) {
+    auto it = r_.track_by_type.find(type);
+    if (it != r_.track_by_type.end()) return it->second;
+    ++p_.track_count;
+    trackliste t;
+    t.track_index = p_.track_count;
+    t.track_number = p_.track_count;
+    t.selected = 1;
+    t.name = "Track " + std::to_string(p_.track_count) + " " + type;
+    trackliste* track = p_.track_list.append(std::move(t));
+    r_.track_by_type.emplace(type, track);
+    r_.track_ends.emplace(track, CmxTrackEnd{});
+    return track;
+}
+
+void EventReader::read_event() {
+    const std::string number_text = r_.token;
+    const int64_t n = cmx::event_number(number_text);
+    const size_t after_number = in_.position();
+    const size_t line = in_.line_number();
+
+    // Step 3: reel, track type and transition; a transition field longer than one character is
+    // not there (the field is the source in).
+    std::string reel = word(in_);
+    std::string type = word(in_);
+    const size_t before_transition = in_.position();
+    std::string transition = word(in_);
+    if (transition.size() != 1) {
+        in_.seek(before_transition);
+        transition = "C";
+    }
+    if (transition == "K" || transition == "D") word(in_);
+    std::string times[4];
+    for (auto& t : times) t = word(in_);
+
+    // A line that starts with a number but holds no timecode at all is not an event (a wrapped
+    // header line of some exporters).
+    if (std::none_of(std::begin(times), std::end(times), cmx::looks_like_timecode)) {
+        in_.seek(after_number);
+        finish_line(in_);
+        log_message(s_, "Loading: line " + std::to_string(line) + " \"" + number_text + " " + reel +
+                            "...\" holds no timecode and is not read as an event");
+        r_.token = token(in_);
+        return;
+    }
+
+    // Step 2.
+    ++p_.clip_count;
+    eventliste c;
+    c.muted = "0";
+    c.locked = "0";
+    c.gain_db = "0.00";
+    c.in_use = 1;
+    c.source_index = 1;
+    c.orig_source_index = 1;
+    c.fade_in_curve = "\"*default\"";
+    c.fade_out_curve = "\"*default\"";
+    c.source_path = reel;
+
+    // Step 4.
+    c.rec_in = timecode(times[0]);
+    c.rec_out = timecode(times[1]);
+    c.play_in = record_time(times[2]);
+    c.play_out = record_time(times[3]);
+    if (c.rec_out < c.rec_in) c.rec_out = cmx::add(c.rec_out, 86400 * r_.rate);  // the source passes midnight
+    // Media without timecode are listed with 00:00:00:00 as source in and out (Avid does so):
+    // the clip plays from there for its record length.
+    if (c.rec_in == c.rec_out && c.play_out > c.play_in) {
+        c.rec_out = cmx::add(c.rec_in, c.play_out - c.play_in);
+        ++r_.empty_source_events;
+    }
+    if (c.play_out < c.play_in) {
+        log_message(s_, "Loading: record out before record in at event " + number_text + " (line " +
+                            std::to_string(line) + "); the clip takes its source length");
+        c.play_out = cmx::add(c.play_in, cmx::sub(c.rec_out, c.rec_in));
+    }
+    const bool zero_length = c.play_in == c.play_out;
+
+    // Step 5.
+    if (type == "NONE") type = channels_after_none(n, zero_length);
+
+    // Step 6.
+    if (!track_ || type != previous_type_) {
+        track_ = track_for(type);
+        previous_type_ = type;
+    }
+    trackliste& track = *track_;
+    CmxTrackEnd& end = r_.track_ends[&track];
+
+    // Step 7: the clip goes to the end of the track; an empty track takes it at once.
+    eventliste* prev = end.last_clip;
+    c.prev = prev;
+    c.clip_id = prev ? prev->clip_id + 1 : 1;
+    eventliste* clip = new_clip(p_, std::move(c));
+    bool linked = false;
+    if (!prev) {
+        track.clips = clip;
+        end.last_clip = clip;
+        linked = true;
+    }
+
+    // Steps 8 and 9.
+    bool dissolve = false;
+    if (zero_length && find_second_half(n)) {
+        const std::string first_reel = clip->source_path;
+        const std::string second_reel = word(in_);
+        word(in_);  // the track type of the second half
+        const std::string second = word(in_);
+        const bool fade = second == "D" || (!second.empty() && second[0] == 'W');
+        int64_t d = 0;
+        if (fade) {
+            const std::string duration = word(in_);
+            const int64_t spf = r_.samples_per_frame;
+            int64_t frames = duration.find(':') != std::string::npos
+                                 ? (spf > 0 ? timecode(duration) / spf : 0)
+                                 : parse_int64_text(duration);
+            // A fade is a 32-bit sample count.
+            const int64_t most = spf > 0 ? std::numeric_limits<uint32_t>::max() / spf : 0;
+            frames = std::clamp<int64_t>(frames, 0, most);
+            d = frames * spf;
+        }
+        clip->source_path = second_reel;
+        for (auto& t : times) t = word(in_);
+        clip->rec_in = timecode(times[0]);
+        clip->rec_out = timecode(times[1]);
+        clip->play_in = record_time(times[2]);
+        clip->play_out = record_time(times[3]);
+        const int64_t record_length = cmx::sub(clip->play_out, clip->play_in);
+        if (cmx::sub(clip->rec_out, clip->rec_in) != record_length) clip->rec_out = cmx::add(clip->rec_in, record_length);
+        if (fade) {
+            dissolve = true;
+            if (!is_black(first_reel) && prev && is_black(second_reel)) {
+                // Dissolve to black: the clip before fades out; this event only lends it the range.
+                lengthen(*prev, d);
+                ++p_.fade_out_count;
+            } else if (!is_black(first_reel) && prev) {
+                // Between two reels: a crossfade of length d.
+                clip->fade_in = static_cast<uint32_t>(d);
+                link(end, clip);
+                linked = true;
+                lengthen(*prev, d);
+            } else {
+                // From black, or the first clip of the track.
+                clip->fade_in = static_cast<uint32_t>(d);
+                if (prev) {
+                    link(end, clip);
+                    linked = true;
+                }
+            }
+        }
+    } else if (prev) {
+        // A clip that is nothing but its fade-in is continued by the next event of its source.
+        if (prev->fade_in > 0 && prev->rec_out == clip->rec_in && prev->rec_out - prev->rec_in == prev->fade_in) {
+            prev->rec_out = clip->rec_out;
+            prev->play_out = clip->play_out;
+            --p_.clip_count;
+            --p_.hard_cut_count;
+        } else {
+            link(end, clip);
+            linked = true;
+        }
+    }
+
+    // Step 10: "REEL AX IS CLIP file".
+    r_.token = next_token(in_);
+    if (r_.token == "REEL") {
+        std::string t = token(in_);
+        if (t == "AX") {
+            t = token(in_);
+            if (t == "IS") {
+                t = token(in_);
+                if (t == "CLIP") {
+                    clip->source_path = rest_of_line(in_);
+                    t = next_token(in_);
+                }
+            }
+        }
+        r_.token = t;
+    }
+
+    // Step 11: the same event number again.
+    if (cmx::is_event_number(r_.token) && cmx::event_number(r_.token) == n) {
+        if (transition != "K") {
+            --p_.clip_count;
+            clip->name = "_source tape: " + clip->source_path;
+        } else {
+            finish_line(in_);
+            r_.token = next_token(in_);
+        }
+    }
+
+    // Step 12.
+    while (r_.token == "AUD" || r_.token == "A" || r_.token == "M2") {
+        finish_line(in_);
+        r_.token = next_token(in_);
+    }
+
+    // Step 13.
+    if (!r_.token.empty() && (r_.token[0] == '*' || r_.token == "CLIP:" || r_.token == "EFFECTS"))
+        comment_block(*clip, track);
+
+    // Step 14.
+    if (r_.token == "FINAL") {
+        if (cmx::field_on_line(in_, ':') == "CUT PRO REEL") finish_line(in_);
+        r_.token = next_token(in_);
+    }
+
+    // Step 15.
+    clean_name(clip->name, '"', o_.opt_FillEmptyClipNames);
+    clip->orig_name = clip->name;
+    if (r_.first_clip) {
+        p_.project_start = clip->play_in;
+        r_.first_clip = false;
+    }
+    if (clip->play_in < p_.project_start) p_.project_start = clip->play_in;
+    if (clip->play_out > p_.project_end) p_.project_end = clip->play_out;
+
+    // Steps 16 and 17.
+    read_cmx_gain_lines(r_, track);
+    while (!in_.eof() && (r_.token.empty() || r_.token == "AUD" || r_.token == "A" || r_.token == "M2")) {
+        if (!r_.token.empty()) finish_line(in_);
+        r_.token = next_token(in_);
+    }
+
+    // Step 18: the media file.
+    std::string path = clip->source_path;
+    int64_t index = 0;
+    if (r_.fixreel_seen && o_.opt_cmx_set_useSourcetable) index = cmx::add(parse_int64_text(path), 1);
+    if (!has_folder(path)) path = "?:\\" + path;
+    MediaReference ref;
+    if (o_.opt_cmx_set_origin_audio) {
+        ref.name = path;
+        ref.index = index;
+        ref.kind = "AUDIO";
+    } else {
+        ref.name = s_.dummy_wav_path;
+        ref.index = 1;
+    }
+    ref.source_in = clip->rec_in;
+    ref.source_out = clip->rec_out;
+    ref.load_percent = percent_read(in_);
+    const audioliste* media = register_media_reference(s_, p_.media_list, ref);
+    clip->source_path = ref.name;
+    if (media) clip->source_index = ref.index;
+
+    // Step 19.
+    const int64_t timeline_length = cmx::sub(clip->play_out, clip->play_in);
+    const int64_t source_length = cmx::sub(clip->rec_out, clip->rec_in);
+    const bool resampled = timeline_length != source_length && !dissolve;
+    if (resampled)
+        log_message(s_, "Loading: Resampling in Track " + track.name + " " + std::to_string(clip->source_index) + " " +
+                            clip->source_path + " " +
+                            format_timecode(p_, cmx::add(clip->play_in, p_.project_offset)) + " " +
+                            std::to_string(cmx::sub(timeline_length, source_length)));
+
+    // Step 20.
+    clip->orig_source_index = clip->source_index;
+    clip->multichannel = ref.multichannel ? 1 : 0;
+    if (clip->multichannel && !track.has_multichannel) track.has_multichannel = 1;
+
+    // Step 21: source times as BWF time stamps of the file.
+    if (o_.opt_CMX_SAVE_WITH_BWFTC) {
+        if (const audioliste* m = p_.media_index.find_by_file_index(p_.media_list, clip->source_index)) {
+            clip->rec_in = cmx::sub(clip->rec_in, m->time_reference);
+            clip->rec_out = cmx::sub(clip->rec_out, m->time_reference);
+            if (resampled) {
+                if (clip->rec_in < 0) {
+                    clip->rec_out = cmx::sub(clip->rec_out, clip->rec_in);
+                    clip->rec_in = 0;
+                }
+                clip->play_out = cmx::add(clip->play_in, cmx::sub(clip->rec_out, clip->rec_in));
+            }
+        }
+    }
+
+    // Step 22.
+    ++(clip->fade_in ? p_.fade_in_count : p_.hard_cut_count);
+
+    // Step 23: video events.
+    if (!type.empty() && type.back() == 'V') {
+        if (!o_.opt_cmx_set_audioclip && linked && track.clips != clip && clip->prev) {
+            clip->prev->next = nullptr;
+            end.last_clip = clip->prev;
+        }
+        if (o_.opt_cmx_set_marker) add_marker(*clip);
+    }
+}
+
+// Step 13: the comment lines of an event, from the token that opened the block.
+void EventReader::comment_block(eventliste& clip, trackliste& track) {
+    if (r_.token == "CLIP:" && !r_.importing) p_.edl_version = "CMX3600 MEDIA 100 EDL";
+    for (;;) {
+        std::string line;
+        if (r_.token.size() > 1 && r_.token[0] == '*') {
+            // "*FROM CLIP NAME: x": the asterisk's token is the first word of the line.
+            const std::string rest = rest_of_line(in_);
+            line = r_.token.substr(1) + (rest.empty() ? "" : " " + rest);
+        } else {
+            line = rest_of_line(in_);
+        }
+        comment_line(clip, track, std::move(line));
+        r_.token = word(in_);
+        if (r_.token.empty()) {
+            if (in_.eof()) return;
+            continue;  // a zero byte: the rest of its line is another comment line
+        }
+        if (r_.token[0] != '*' && r_.token != "CLIP:") return;
+    }
+}
+
+void EventReader::comment_line(eventliste& clip, trackliste& track, std::string line) {
+    if (begins(line, "FROM CLIP NAME:") || begins(line, "TO CLIP NAME:")) {
+        line.erase(0, line.find(':') + 1);
+    } else if (begins(line, "AUDIO LEVEL AT ")) {
+        const int64_t at = timecode(line.size() > 15 ? std::string_view(line).substr(15, 11) : std::string_view());
+        const int64_t position = cmx::add(at, cmx::sub(clip.play_in, clip.rec_in));
+        CmxTrackEnd& end = r_.track_ends[&track];
+        if (!end.last_point)
+            for (gain_liste* g = track.gain_points; g; g = g->next) end.last_point = g;
+        gain_liste* point = &p_.gain_pool.emplace_back();
+        point->position = position;
+        point->value = level_value(word_at(line, 30));
+        if (end.last_point) end.last_point->next = point;
+        else track.gain_points = point;
+        end.last_point = point;
+        ++p_.automation_point_count;
+        return;
+    } else if (line.size() >= 9 && line[0] == 'A' && line.compare(2, 7, " VOL = ") == 0) {
+        clip.gain_db = level_value(word_at(line, 9));
+        ++p_.automation_point_count;
+        return;
+    } else if (begins(line, "SOURCE FILE:")) {
+        const std::string rest = line.substr(12);
+        if (o_.opt_cmx_set_useSourcetable && rest != " (NULL)") clip.source_path = cmx::trim(rest);
+        return;
+    }
+    if (!clip.name.empty() || !o_.opt_cmx_useClipnamesAsFilenames) {
+        clip.name += " " + line;
+        return;
+    }
+    const std::string trimmed = cmx::trim(line);
+    clip.name = model_file_name(trimmed);
+    for (const char* ext : {".wav", ".aif", ".bwf"})
+        if (cmx::ends_with_no_case(trimmed, ext)) clip.source_path = trimmed;
+}
+
+// Step 23: a cycle marker for a video event, in order of position.
+void EventReader::add_marker(const eventliste& clip) {
+    ++p_.marker_count;
+    markerliste m;
+    m.marker_index = p_.marker_count;
+    m.position = clip.play_in;  // an Import's record times are already taken back by the offset
+    m.length = cmx::sub(clip.play_out, clip.play_in);
+    m.marker_type = "Cycle Marker";
+    m.name = clip.name;
+    clean_name(m.name, '"', o_.opt_FillEmptyClipNames);
+    if (r_.importing) {
+        m.imported = 1;
+        if (o_.opt_prefix_import) m.name = "IMPORT " + m.name;
+    }
+    CmxReader::MarkerPlaces& places = *r_.marker_places;
+    markerliste* before = nullptr;
+    if (places.sorted) {
+        auto it = places.last_at.upper_bound(m.position);
+        if (it != places.last_at.begin()) before = std::prev(it)->second;
+    } else {
+        for (markerliste* x = p_.marker_list.head(); x && x->position <= m.position; x = x->next) before = x;
+    }
+    const int64_t position = m.position;
+    markerliste* record = p_.marker_list.make(std::move(m));
+    p_.marker_list.insert_after(before, record);
+    if (places.sorted) places.last_at[position] = record;
+}
+
+// Shared by Load and Import after the header: rates, title, events, tape list, media search.
+bool read_list(Session& s, TextInput& in, bool importing) {
+    Project& p = s.project;
+    const Options& o = s.options;
+    if (refuse(s, scan_header(in))) return false;
+    if (!importing) {
+        p.project_sample_rate = 0;
+        p.project_frame_rate = 0;
+        if (!ask_rates(s, p.project_frame_rate, p.project_sample_rate)) return false;
+        s.status("loading EDL ...");
+    } else {
+        // The chooser shows only for a project without rates; its answer changes nothing here.
+        if (p.project_sample_rate == 0 || p.project_frame_rate == 0)
+            ask_rates(s, p.project_frame_rate, p.project_sample_rate);
+        p.import_file_index_base = p.media_counter;
+        p.import_track_base = p.track_count;
+        p.import_mode = 1;
+        s.status("import EDL ...");
+    }
+    const std::string title = rest_of_line(in);
+    if (!importing) {
+        p.project_name = title;
+        p.edl_version.clear();
+    }
+
+    CmxReader r{s, in, importing};
+    const bool tolerant = o.opt_be_tolerant;
+    r.rate = p.project_sample_rate ? p.project_sample_rate : (tolerant ? 48000 : 0);
+    r.fps = p.project_frame_rate ? p.project_frame_rate : (tolerant ? 25 : 0);
+    r.samples_per_frame = r.rate > 0 && r.fps > 0 ? r.rate / r.fps : 0;
+    if (p.project_sample_rate > 0 && p.project_frame_rate > 0) p.samples_per_frame = static_cast<int32_t>(r.samples_per_frame);
+    r.record_shift = importing ? p.project_offset : 0;
+    r.first_clip = p.clip_count == 0;
+
+    read_cmx_events(r);
+    if ((r.token == ">>>" || r.token == "=>") && o.opt_cmx_set_origin_audio && o.opt_cmx_set_useSourcetable &&
+        !s.break_requested)
+        read_cmx_tape_list(r);
+    if (r.empty_source_events > 0)
+        log_message(s, "Loading: " + std::to_string(r.empty_source_events) +
+                           " events without a source range (source in = source out) play from their source in for "
+                           "their record length");
+
+    // The reels are searched for in the list's folder, then stacked edits are cleared.
+    search_offline_media(s, list_file_folder(s));
+    clear_edits(s);
+    return true;
+}
+
+}  // namespace
+
+void read_cmx_events(CmxReader& r) {
+    Session& s = r.session;
+    Project& p = s.project;
+    TextInput& in = r.in;
+    if (!r.importing) p.edl_version = "CMX3600 EDL";
+    r.token = token(in);
+    if (r.token == "FCM:" && !r.importing) p.edl_version = "CMX3000 Final Cut CMX EDL";
+
+    CmxReader::MarkerPlaces places;
+    for (markerliste* m = p.marker_list.head(); m; m = m->next) {
+        if (m->next && m->next->position < m->position) places.sorted = false;
+        places.last_at[m->position] = m;
+    }
+    if (!places.sorted) places.last_at.clear();
+    r.marker_places = &places;
+
+    EventReader events(r);
+    int shown = -1;
+    while (!r.token.empty() && !in.eof() && !s.break_requested) {
+        if (!events.find_event_number()) break;
+        events.read_event();
+        const int pct = percent_read(in);
+        if (pct != shown) {
+            shown = pct;
+            s.host.progress(pct);
+        }
+        s.host.process_events();
+    }
+    r.marker_places = nullptr;
+    // The clips were linked by hand: the tracks' order indexes look at them afresh.
+    for (auto& [track, end] : r.track_ends) clips_changed(p, *const_cast<trackliste*>(track));
+}
+
+void read_cmx_gain_lines(CmxReader& r, trackliste& track) {
+    Session& s = r.session;
+    Project& p = s.project;
+    TextInput& in = r.in;
+    while (r.token == "AUDIO") {
+        if (word(in) == "GAIN" && word(in) == "IS") {
+            const std::string value = three_decimals(parse_decimal(word(in)));
+            word(in);
+            word(in);
+            const int64_t position =
+                cmx::sub(cmx::timecode_samples(s, word(in), r.rate, r.fps), r.record_shift);
+            CmxTrackEnd& end = r.track_ends[&track];
+            if (!end.last_point)
+                for (gain_liste* g = track.gain_points; g; g = g->next) end.last_point = g;
+            gain_liste* point = &p.gain_pool.emplace_back();
+            point->position = position;
+            point->value = value;
+            if (end.last_point) end.last_point->next = point;
+            else track.gain_points = point;
+            end.last_point = point;
+            ++p.automation_point_count;
+            note_automation_gain(s, value);
+        }
+        r.token = next_token(in);
+    }
+}
+
+bool check_cmx_header(Session& session, std::string_view bytes) {
+    TextInput in = TextInput::over(bytes);
+    return !refuse(session, scan_header(in));
+}
+
+bool load_cmx_edl(Session& session, TextInput& in) { return read_list(session, in, false); }
+
+bool import_cmx_edl(Session& session, TextInput& in) { return read_list(session, in, true); }
+
+bool load_cmx_list(Session& session, const ListFile& file) {
+    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    return load_cmx_edl(session, in);
+}
+
+bool import_cmx_list(Session& session, const ListFile& file) {
+    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    return import_cmx_edl(session, in);
+}
+
+bool looks_like_cmx_edl(std::string_view bytes) {
+    TextInput in = TextInput::over(bytes.substr(0, 4096));
+    return scan_header(in) == Header::found;
+}
+
+}  // namespace rw

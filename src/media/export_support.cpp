@@ -1,0 +1,250 @@
+#include "media/export_support.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/unique_file_name.hpp"
+#include "model/export_checks.hpp"
+#include "model/project_ops.hpp"
+#include "model/session.hpp"
+#include "platform/model_path.hpp"
+
+namespace rw {
+namespace {
+
+uint16_t le16_at(const char* p) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+}
+uint32_t le32_at(const char* p) {
+    return static_cast<uint32_t>(le16_at(p)) | static_cast<uint32_t>(le16_at(p + 2)) << 16;
+}
+
+// The printable form of a chunk identifier for messages ("LIST", "\0\0\0\0" shown as "????").
+std::string shown_id(const std::string& id) {
+    std::string s = id;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F) c = '?';
+    return "\"" + s + "\"";
+}
+
+// The format of the fmt chunk, or why its samples cannot be dealt out.
+std::string read_format(const InputFile& file, const WaveChunk& fmt, WaveFormat& f) {
+    if (fmt.size < 16) return "its fmt chunk holds " + std::to_string(fmt.size) + " bytes, not 16";
+    char body[40] = {};
+    const size_t want = std::min<size_t>(fmt.size, sizeof body);
+    auto got = file.read_at(fmt.body_offset, body, want);
+    if (!got || *got != want) return "its fmt chunk cannot be read";
+    f.tag = le16_at(body);
+    f.channels = le16_at(body + 2);
+    f.sample_rate = le32_at(body + 4);
+    f.block_align = le16_at(body + 12);
+    f.bits = le16_at(body + 14);
+    // WAVE_FORMAT_EXTENSIBLE names the real format in the first two bytes of its sub-format GUID.
+    if (f.tag == 0xFFFE && fmt.size >= 40) f.tag = le16_at(body + 24);
+    if (f.channels == 0) return "it has no channels";
+    if (f.channels > 255) return "it has " + std::to_string(f.channels) + " channels, more than 255";
+    if (f.tag != 1 && f.tag != 3) return "its samples are not PCM (format " + std::to_string(f.tag) + ")";
+    if (f.block_align == 0 || f.block_align % f.channels != 0)
+        return "its block align of " + std::to_string(f.block_align) + " bytes is no whole number of samples for " +
+               std::to_string(f.channels) + " channels";
+    f.bytes_per_sample = static_cast<uint16_t>(f.block_align / f.channels);
+    if (f.bits == 0 || f.bits > 8 * f.bytes_per_sample)
+        return "its " + std::to_string(f.bits) + " bits do not fit samples of " + std::to_string(f.bytes_per_sample) +
+               " bytes";
+    return {};
+}
+
+}  // namespace
+
+std::string audio_folder_of(const std::string& save_base) { return save_base + "\\Audio Files\\"; }
+
+void create_export_folders(Session& session, const std::string& save_base) {
+    for (const std::string& folder : {save_base + "\\", audio_folder_of(save_base)}) {
+        if (session.files.is_folder(folder)) continue;
+        if (!session.files.create_folders(folder).ok() && !session.files.is_folder(folder))
+            log_message(session, "Cannot create the directory " + folder);
+    }
+}
+
+void move_save_file_into(Session& session, const std::string& save_base, const std::string& chosen_file) {
+    session.project.save_file_name = save_base + "\\" + model_file_name(chosen_file);
+}
+
+bool has_room(Session& session, const ExportHooks& hooks, const std::string& folder, uint64_t bytes) {
+    std::optional<uint64_t> free;
+    if (hooks.free_space) {
+        free = hooks.free_space(folder);
+    } else if (auto measured = session.files.free_space(folder)) {
+        free = *measured;
+    }
+    return !free || *free >= bytes;
+}
+
+bool pt5_target_with_doubled_names(const Session& session) {
+    return equal_ignoring_case(model_extension(session.project.save_file_name), ".pt5") &&
+           export_checks(session, "").counts.doubled_names > 0;
+}
+
+std::string free_destination(Session& session, const std::string& folder, const std::string& file_name,
+                             bool number_kept_names) {
+    const std::string extension = model_extension(file_name);
+    std::string destination = model_join(folder, file_name);
+    unique_file_name(session, destination, extension);
+    if (number_kept_names && model_file_name(destination) == file_name) {
+        destination = model_join(folder, model_stem(file_name) + "#1" + extension);
+        unique_file_name(session, destination, extension);
+    }
+    return destination;
+}
+
+void refresh_volume_fields(Session& session, audioliste& record) {
+    std::string drive = record.file_path.substr(0, std::min<size_t>(record.file_path.size(), 1));
+    session.volumes.lookup_volume(drive, record.volume_serial, record.volume_file_system, record.volume_label);
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+void put_le16(std::string& out, uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+void put_le32(std::string& out, uint32_t v) {
+    put_le16(out, static_cast<uint16_t>(v & 0xFFFF));
+    put_le16(out, static_cast<uint16_t>(v >> 16));
+}
+
+bool is_chunk(const WaveChunk& chunk, std::string_view id) { return equal_ignoring_case(chunk.id, id); }
+
+WaveScan scan_wave(const InputFile& file, const ScanRules& rules) {
+    WaveScan scan;
+    const uint64_t file_size = file.size();
+    char head[12];
+    auto got = file.read_at(0, head, sizeof head);
+    if (!got || *got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        scan.problem = "it is not a RIFF/WAVE file";
+        return scan;
+    }
+    // Bytes after the RIFF form (a recorder's zero padding up to a sector) are no chunks; a RIFF
+    // size beyond the file's end (a file cut short) is not trusted.
+    const uint64_t riff_end = 8 + static_cast<uint64_t>(le32_at(head + 4));
+    const uint64_t end = riff_end >= 12 && riff_end < file_size ? riff_end : file_size;
+
+    bool bext_seen = false, data_seen = false;
+    uint64_t pos = 12;
+    while (pos <= end && end - pos >= 8) {
+        char h[8];
+        got = file.read_at(pos, h, sizeof h);
+        if (!got || *got != sizeof h) {
+            scan.walk_problem = "it cannot be read at byte " + std::to_string(pos);
+            scan.walk_problem_offset = pos;
+            break;
+        }
+        WaveChunk c{std::string(h, 4), pos, pos + 8, le32_at(h + 4)};
+        if (rules.stop_at_large_chunk_after_bext_and_data && bext_seen && data_seen && c.size > 4000) break;
+        if (c.size > end - c.body_offset) {
+            scan.walk_problem = "its " + shown_id(c.id) + " chunk at byte " + std::to_string(pos) + " claims " +
+                                std::to_string(c.size) + " bytes, the file holds " +
+                                std::to_string(end - c.body_offset);
+            scan.walk_problem_offset = pos;
+            break;
+        }
+        const int index = static_cast<int>(scan.chunks.size());
+        if (is_chunk(c, "fmt ") && scan.fmt < 0) scan.fmt = index;
+        if (is_chunk(c, "data") && scan.data < 0) scan.data = index, data_seen = true;
+        if (is_chunk(c, "bext") && scan.bext < 0) scan.bext = index, bext_seen = true;
+        scan.chunks.push_back(c);
+
+        pos = c.body_offset + c.size;
+        // The pad byte after an odd chunk; a writer that left it out starts the next chunk here.
+        if ((c.size & 1) && pos < end) {
+            char pad = 1;
+            if (auto p = file.read_at(pos, &pad, 1); p && *p == 1 && pad == 0) ++pos;
+        }
+    }
+    if (scan.fmt >= 0) scan.format_problem = read_format(file, scan.chunks[static_cast<size_t>(scan.fmt)], scan.format);
+    if (scan.format_problem.empty() && scan.data >= 0 && scan.fmt >= 0 &&
+        scan.data_chunk().size % scan.format.block_align != 0)
+        scan.format_problem = "its data size of " + std::to_string(scan.data_chunk().size) +
+                              " bytes is no whole number of frames of " + std::to_string(scan.format.block_align) +
+                              " bytes";
+    if (!scan.walk_problem.empty()) scan.problem = scan.walk_problem;
+    else if (scan.fmt < 0) scan.problem = "it has no fmt chunk";
+    else if (scan.data < 0) scan.problem = "it has no data chunk";
+    else scan.problem = scan.format_problem;
+    return scan;
+}
+
+bool converts_between(int source_bits, int target_bits) {
+    return source_bits != target_bits && (source_bits == 16 || source_bits == 24) &&
+           (target_bits == 16 || target_bits == 24);
+}
+
+void deal_channel(const char* frames, size_t frame_count, size_t block_align, size_t channel, size_t in_bytes,
+                  size_t out_bytes, std::string& out) {
+    const size_t start = out.size();
+    out.resize(start + frame_count * out_bytes);
+    char* o = out.data() + start;
+    const char* p = frames + channel * in_bytes;
+    // Fixed widths let the compiler turn each sample into one or two moves.
+    if (in_bytes == out_bytes) {
+        switch (in_bytes) {
+            case 2:
+                for (size_t i = 0; i < frame_count; ++i, o += 2, p += block_align) std::memcpy(o, p, 2);
+                return;
+            case 3:
+                for (size_t i = 0; i < frame_count; ++i, o += 3, p += block_align) std::memcpy(o, p, 3);
+                return;
+            case 4:
+                for (size_t i = 0; i < frame_count; ++i, o += 4, p += block_align) std::memcpy(o, p, 4);
+                return;
+            default:
+                for (size_t i = 0; i < frame_count; ++i, o += in_bytes, p += block_align) std::memcpy(o, p, in_bytes);
+                return;
+        }
+    }
+    if (in_bytes == 2 && out_bytes == 3) {
+        for (size_t i = 0; i < frame_count; ++i, o += 3, p += block_align) {
+            o[0] = 0;
+            o[1] = p[0];
+            o[2] = p[1];
+        }
+    } else if (in_bytes == 3 && out_bytes == 2) {
+        for (size_t i = 0; i < frame_count; ++i, o += 2, p += block_align) std::memcpy(o, p + 1, 2);
+    }
+}
+
+void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, std::string& out) {
+    out.clear();
+    // A run of samples is a "frame" of one channel.
+    deal_channel(in, sample_count, in_bytes, 0, in_bytes, out_bytes, out);
+}
+
+size_t frame_buffer_bytes(size_t block_align) {
+    if (block_align == 0 || block_align >= sample_buffer_limit) return std::max<size_t>(block_align, 1);
+    return sample_buffer_limit / block_align * block_align;
+}
+
+bool copy_bytes(const InputFile& source, uint64_t offset, uint64_t size, OutputFile& out, uint64_t& copied) {
+    copied = 0;
+    std::string buffer(std::min<uint64_t>(size, 1u << 16), '\0');
+    while (copied < size) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(size - copied, buffer.size()));
+        auto got = source.read_at(offset + copied, buffer.data(), want);
+        if (!got || *got == 0) return false;
+        if (!out.write(buffer.data(), *got).ok()) return false;
+        copied += *got;
+    }
+    return true;
+}
+
+}  // namespace rw
