@@ -1,7 +1,7 @@
 // Reading a long list into one track: clips arrive in time order (the usual case), in reverse
 // order, and with many equal starts. insert_clip_sorted must stay far from quadratic.
 //
-//   build/insert_clips_bench --benchmark_counter_table=true
+//   build/bench/insert_clips_bench --benchmark_repetitions=3
 
 #include <benchmark/benchmark.h>
 

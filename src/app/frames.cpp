@@ -4,8 +4,11 @@
 #include <cmath>
 #include <exception>
 
+#include "app/cmx_commands.hpp"
 #include "app/export_operations.hpp"
+#include "app/reports.hpp"
 #include "app/views.hpp"
+#include "formats/cmx3600/cmx_edl.hpp"
 #include "media/export_list.hpp"
 #include "media/media_location.hpp"
 #include "media/media_registry.hpp"
@@ -134,6 +137,37 @@ bool is_input_file(const App& app, const std::string& path) {
     return false;
 }
 
+// The Import frame after its dialogs, for one chosen file.
+CommandResult import_chosen_file(App& app, const MenuCommand& command, const std::string& chosen) {
+    Session& s = app.session;
+    Project& p = s.project;
+    const OpenFrame& f = *command.open;
+    const FormatIo& io = format_io(*command.format);
+    s.status(f.status_reading);
+    app.window.application_title = "Reelwrangler " + model_file_name(p.loaded_file_name);
+    const auto path = model_path_of(s, chosen);
+    if (!path) return CommandResult::refused;
+    auto file = read_list_file(s, *path);
+    if (!file) return CommandResult::refused;
+    p.loaded_file_name = *path;
+    app.input_files.push_back(*path);
+    if (!io.import) {
+        report_io_error(s, true, io.name + " files cannot be imported yet.");
+        return CommandResult::refused;
+    }
+    if (!io.import(s, *file)) return CommandResult::refused;
+
+    p.selected_track_count = p.track_count;
+    s.status("prepare EDL...");
+    show_views(app);
+    if (command.format == FormatId::samplitude_edl) s.status("..." + p.loaded_file_name + "is imported");
+    else if (command.format == FormatId::cmx3600) s.status("importing " + p.loaded_file_name);
+    return CommandResult::done;
+}
+
+// CMX lists are chosen several at a time: the Load takes the first, Imports take the others.
+bool multi_select(const MenuCommand& command) { return command.format == FormatId::cmx3600; }
+
 }  // namespace
 
 CommandResult run_load_command(App& app, const MenuCommand& command) {
@@ -145,7 +179,7 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         if (p.project_loaded && !yes(s, "Load in Reelwrangler", "Load new EDL?", button_no)) return CommandResult::cancelled;
 
         s.status(f.status_choosing);
-        const auto chosen = s.host.choose_open_files(open_dialog(s, f, false));
+        const auto chosen = s.host.choose_open_files(open_dialog(s, f, multi_select(command)));
         if (chosen.empty()) return CommandResult::cancelled;
         if (!s.host.edit_options(s.options, load_options(f))) return CommandResult::cancelled;
 
@@ -154,6 +188,8 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         if (!path) return CommandResult::refused;
         auto file = read_list_file(s, *path);
         if (!file) return CommandResult::refused;
+        // A list that is not CMX is refused before the reset: the old project stays.
+        if (command.format == FormatId::cmx3600 && !check_cmx_header(s, file->bytes)) return CommandResult::refused;
         p.loaded_file_name = *path;
         s.options.opt_source_path = model_folder(*path);
 
@@ -179,6 +215,12 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         show_views(app);
         s.status("... " + p.loaded_file_name + " is loaded");
         app.window.caption = "Reelwrangler6 .. " + model_file_name(*path);
+        // The further files of the selection are imported without dialogs.
+        for (size_t k = 1; k < chosen.size() && multi_select(command); ++k) {
+            const MenuCommand* import = find_command(CommandKind::import, *command.format);
+            const CommandResult r = import ? import_chosen_file(app, *import, chosen[k]) : CommandResult::refused;
+            if (r != CommandResult::done) return r;
+        }
         return CommandResult::done;
     });
 }
@@ -188,34 +230,18 @@ CommandResult run_import_command(App& app, const MenuCommand& command) {
         Session& s = app.session;
         Project& p = s.project;
         const OpenFrame& f = *command.open;
-        const FormatIo& io = format_io(*command.format);
         if (!p.project_loaded) {
             error_box(s, "No project is loaded: load a list before importing another.");
             return CommandResult::refused;
         }
         s.status(f.status_choosing);
-        const auto chosen = s.host.choose_open_files(open_dialog(s, f, false));
+        const auto chosen = s.host.choose_open_files(open_dialog(s, f, multi_select(command)));
         if (chosen.empty()) return CommandResult::cancelled;
         if (!s.host.edit_options(s.options, load_options(f))) return CommandResult::cancelled;
-
-        s.status(f.status_reading);
-        app.window.application_title = "Reelwrangler " + model_file_name(p.loaded_file_name);
-        const auto path = model_path_of(s, chosen.front());
-        if (!path) return CommandResult::refused;
-        auto file = read_list_file(s, *path);
-        if (!file) return CommandResult::refused;
-        p.loaded_file_name = *path;
-        app.input_files.push_back(*path);
-        if (!io.import) {
-            report_io_error(s, true, io.name + " files cannot be imported yet.");
-            return CommandResult::refused;
-        }
-        if (!io.import(s, *file)) return CommandResult::refused;
-
-        p.selected_track_count = p.track_count;
-        s.status("prepare EDL...");
-        show_views(app);
-        if (command.format == FormatId::samplitude_edl) s.status("..." + p.loaded_file_name + "is imported");
+        // The options step is shown once for the whole selection.
+        const size_t count = multi_select(command) ? chosen.size() : 1;
+        for (size_t k = 0; k < count; ++k)
+            if (const CommandResult r = import_chosen_file(app, command, chosen[k]); r != CommandResult::done) return r;
         return CommandResult::done;
     });
 }
@@ -255,7 +281,9 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         }
         // 3.
         count_selected_tracks(p);
-        if (p.selected_track_count == 0 && p.marker_list.empty()) {
+        if (command.format == FormatId::cmx3600) {
+            if (!cmx_save_preconditions(s)) return CommandResult::refused;
+        } else if (p.selected_track_count == 0 && p.marker_list.empty()) {
             error_box(s, "No Track is selected!");
             return CommandResult::refused;
         }
@@ -370,6 +398,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         // 14.
         restore_clip_references(s);
         if (!written) return CommandResult::refused;
+        if (command.format == FormatId::cmx3600) cmx_save_succeeded(o);
         s.status("... " + p.save_file_name + " is created ! ");
         s.host.progress(100);
         if (ops.files_produced() > 0)
@@ -394,6 +423,9 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
         request.caption = command.export_frame->options_caption;
         request.pages = {"Save/Export"};
         request.selected_page = "Save/Export";
+        const bool cmx = command.format == FormatId::cmx3600;
+        const bool marker_csv = command.component == "Markertocsvfile1";
+        if (cmx || marker_csv) request.save_status = std::to_string(p.marker_count) + " locators";
         if (!s.host.edit_options(s.options, request)) return CommandResult::cancelled;
         if (command.export_frame->needs_markers && p.marker_list.empty()) {
             s.host.notify("Reelwrangler", "No markers in Project! Can not export marker!", Icon::warning);
@@ -403,6 +435,9 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
             s.host.notify("Reelwrangler", "No track in Project! Can not export edits!", Icon::warning);
             return CommandResult::refused;
         }
+        if (cmx) return export_cycle_markers_to_cmx(app);
+        if (marker_csv) return run_marker_csv_export(app);
+        if (command.component == "Editstocsvfile1") return run_edits_csv_export(app);
         report_io_error(s, true, "\"" + command.caption + "\" is not available yet.");
         return CommandResult::refused;
     });
@@ -414,6 +449,7 @@ CommandResult run_command(App& app, const MenuCommand& command) {
         case CommandKind::import: return run_import_command(app, command);
         case CommandKind::save: return run_save_command(app, command);
         case CommandKind::export_list: return run_export_command(app, command);
+        case CommandKind::save_log: return run_save_log_command(app);
         default: return CommandResult::refused;
     }
 }

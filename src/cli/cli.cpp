@@ -6,6 +6,7 @@
 
 #include "cli/convert_command.hpp"
 #include "cli/probe_command.hpp"
+#include "cli/report_command.hpp"
 #include "platform/version.hpp"
 
 namespace rw::cli {
@@ -21,6 +22,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     int exit_code = 0;
     add_convert_commands(app, out, err, exit_code);
     add_probe_command(app, out, err, exit_code);
+    add_report_command(app, out, err, exit_code);
 
     std::vector<std::string> argv_rev(args.rbegin(), args.rend());
     try {

@@ -146,6 +146,10 @@ public:
             err_ << "reelwrangler-cli: " << format_io(*format).name << " lists cannot be loaded\n";
             return false;
         }
+        if (!args.more_inputs.empty() && *format != FormatId::cmx3600) {
+            err_ << "reelwrangler-cli: only CMX lists are loaded several at a time; give the others with --import\n";
+            return false;
+        }
         if (!finished("load " + args.input, run_load_command(app_, *load))) return false;
         for (const auto& file : args.imports) {
             const auto f = input_format(file, "", err_);
@@ -184,7 +188,9 @@ CliAnswers load_answers(const LoadArgs& a) {
     answers.no = a.no;
     answers.sample_rate = a.rate;
     answers.frame_rate = a.fps;
-    answers.open_files.push_back({absolute(a.input)});
+    std::vector<std::string> selection = {absolute(a.input)};
+    for (const auto& f : a.more_inputs) selection.push_back(absolute(f));
+    answers.open_files.push_back(std::move(selection));
     for (const auto& f : a.imports) answers.open_files.push_back({absolute(f)});
     return answers;
 }
@@ -205,8 +211,9 @@ std::vector<std::string> format_names() {
 }
 
 int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
-    const FormatName* target = find_format_name(args.to);
-    if (!target) {
+    const bool cycle_markers = args.to == kCmxCycleMarkers;
+    const FormatName* target = cycle_markers ? nullptr : find_format_name(args.to);
+    if (!target && !cycle_markers) {
         err << "reelwrangler-cli: unknown format \"" << args.to << "\"\n";
         return 2;
     }
@@ -219,7 +226,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
     answers.save_files.push_back(output);
     answers.options_step = [&](Options& o, const OptionsRequest& request) {
         if (std::find(request.pages.begin(), request.pages.end(), "Save/Export") == request.pages.end()) return;
-        o.save_as_version15 = target->version15;
+        o.save_as_version15 = target && target->version15;
         if (args.clip_gain_reduce) o.clip_gain_reduce_position = *args.clip_gain_reduce;
         if (args.automation_gain_reduce) o.automation_gain_reduce_position = *args.automation_gain_reduce;
         if (args.no_automation) o.opt_save_automation = false;
@@ -266,6 +273,12 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
         fill_views(s, run.app().views);
     }
 
+    if (cycle_markers) {
+        if (!run.finished("export " + args.output, run_export_command(run.app(), *find_command("CycleMarkertoCMX1"))))
+            return 1;
+        out << output << "\n";
+        return 0;
+    }
     const MenuCommand* save = find_command(CommandKind::save, target->id);
     if (!save) {
         err << "reelwrangler-cli: " << format_io(target->id).name << " lists cannot be written\n";
@@ -298,6 +311,7 @@ namespace {
 
 void add_load_options(CLI::App* cmd, LoadArgs& a) {
     cmd->add_option("INPUT", a.input, "the list file to load")->required();
+    cmd->add_option("MORE", a.more_inputs, "further CMX lists chosen with INPUT: imported after the load");
     cmd->add_option("--import", a.imports, "a list file to import after the load (repeatable)");
     cmd->add_option("--from", a.from, "the input format (default: from the extension and the content)");
     cmd->add_option("--rate", a.rate, "sample rate for the rate chooser (Hz)");
@@ -315,7 +329,11 @@ void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, i
     auto convert = std::make_shared<ConvertArgs>();
     CLI::App* c = app.add_subcommand("convert", "load a list, import others, save it in another format");
     add_load_options(c, convert->load);
-    c->add_option("--to", convert->to, "the output format")->required()->check(CLI::IsMember(format_names()));
+    std::vector<std::string> targets = format_names();
+    targets.push_back(kCmxCycleMarkers);
+    c->add_option("--to", convert->to, "the output format, or cmx-cycle-markers for the cycle markers as a CMX list")
+        ->required()
+        ->check(CLI::IsMember(targets));
     c->add_option("-o,--output", convert->output, "the output file")->required();
     c->add_flag("--overwrite", convert->overwrite, "replace an existing output file (never an input file)");
     c->add_option("--offset", convert->offset, "project offset as timecode, '-' in front for a negative one");

@@ -16,6 +16,7 @@ namespace rw::cli {
 // What Load and the Imports take from the command line (shared by convert and info).
 struct LoadArgs {
     std::string input;                  // host path
+    std::vector<std::string> more_inputs;  // chosen together with `input` (a CMX multi-selection)
     std::vector<std::string> imports;   // host paths
     std::string from;                   // format name; empty: from the extension and the content
     std::optional<int> rate, fps;       // answers of the rate chooser
@@ -52,6 +53,8 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
 
 // Format names of the command line ("samplitude", "samplitude15", "aes31", "cmx" ...).
 std::vector<std::string> format_names();
+// What --to takes besides the format names: "cmx-cycle-markers" (the Export "Cycle Marker to CMX").
+inline constexpr const char* kCmxCycleMarkers = "cmx-cycle-markers";
 
 // Registers `convert` and `info`; the one that runs sets `exit_code`.
 void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, int& exit_code);

@@ -2,7 +2,11 @@
 
 #include <stdexcept>
 
+#include "formats/aes31/aes31_adl.hpp"
+#include "formats/cmx3600/cmx_edl.hpp"
+#include "formats/nuendo_markers/nuendo_markers.hpp"
 #include "formats/samplitude/samplitude_edl.hpp"
+#include "formats/vegas/vegas_edl.hpp"
 
 namespace rw {
 namespace {
@@ -12,13 +16,14 @@ std::vector<FormatIo> make_formats() {
     f.push_back({FormatId::samplitude_edl, "Samplitude EDL", {".edl"}, load_samplitude_list, import_samplitude_list,
                  save_samplitude_list, looks_like_samplitude_edl});
     f.push_back({FormatId::samplitude_vip, "Samplitude/Sequoia VIP", {".vip"}, {}, {}, {}, {}});
-    f.push_back({FormatId::aes31, "AES31", {".adl"}, {}, {}, {}, {}});
-    f.push_back({FormatId::cmx3600, "CMX EDL", {".edl"}, {}, {}, {}, {}});
+    f.push_back({FormatId::aes31, "AES31", {".adl"}, load_aes31_list, import_aes31_list, save_aes31_list, looks_like_aes31_adl});
+    f.push_back({FormatId::cmx3600, "CMX EDL", {".edl"}, load_cmx_list, import_cmx_list, save_cmx_list, looks_like_cmx_edl});
     f.push_back({FormatId::opentl, "OpenTL", {".tl"}, {}, {}, {}, {}});
     f.push_back({FormatId::nuendo_xml, "Nuendo XML Track Archive", {".xml"}, {}, {}, {}, {}});
     f.push_back({FormatId::protools5, "ProTools 5 Session", {".pt5"}, {}, {}, {}, {}});
-    f.push_back({FormatId::vegas, "Vegas EDL", {".txt"}, {}, {}, {}, {}});
-    f.push_back({FormatId::nuendo_markers, "Nuendo Arrangement", {".npr"}, {}, {}, {}, {}});
+    f.push_back({FormatId::vegas, "Vegas EDL", {".txt"}, load_vegas_list, {}, save_vegas_list, looks_like_vegas_edl});
+    f.push_back({FormatId::nuendo_markers, "Nuendo Arrangement", {".npr"}, load_nuendo_marker_list, {}, {},
+                 looks_like_nuendo_arrangement});
     f.push_back({FormatId::xls, "xls cue list", {".xls"}, {}, {}, {}, {}});
     return f;
 }

@@ -38,9 +38,14 @@ InfoPageWidget::InfoPageWidget(App& app, QWidget* parent) : QWidget(parent), app
     setObjectName(QStringLiteral("Info_Seite"));
     const auto fields = info_fields(app_.views.info);
 
+    // Two columns of their own, so that the taller edits on the right do not spread the rows on
+    // the left.
+    auto* left = new QGridLayout;
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(4);
+    for (QGridLayout* g : {left, grid}) {
+        g->setHorizontalSpacing(12);
+        g->setVerticalSpacing(5);
+    }
     for (int i = 0; i < label_count; ++i) {
         auto* caption = new QLabel(qt_text(fields[static_cast<std::size_t>(i)].first), this);
         auto* value = new QLabel(this);
@@ -50,15 +55,15 @@ InfoPageWidget::InfoPageWidget(App& app, QWidget* parent) : QWidget(parent), app
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value->setMinimumWidth(120);
         caption->setBuddy(value);
+        QGridLayout* column = i < first_column_rows ? left : grid;
         const int row = i < first_column_rows ? i : i - first_column_rows;
-        const int column = i < first_column_rows ? 0 : 2;
-        grid->addWidget(caption, row, column);
-        grid->addWidget(value, row, column + 1);
+        column->addWidget(caption, row, 0);
+        column->addWidget(value, row, 1);
         captions_.push_back(caption);
         values_.push_back(value);
     }
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(3, 2);
+    left->setColumnStretch(1, 1);
+    grid->setColumnStretch(1, 1);
 
     // Offset, session start and bit depth below the second column's labels.
     int row = label_count - first_column_rows;
@@ -75,8 +80,8 @@ InfoPageWidget::InfoPageWidget(App& app, QWidget* parent) : QWidget(parent), app
     offset_row->addWidget(sign_);
     offset_row->addWidget(offset_);
     offset_row->addStretch();
-    grid->addWidget(offset_caption_, row, 2);
-    grid->addLayout(offset_row, row++, 3);
+    grid->addWidget(offset_caption_, row, 0);
+    grid->addLayout(offset_row, row++, 1);
 
     session_caption_ = new QLabel(QStringLiteral("Set Project Start:"), this);
     session_start_ = new QLineEdit(this);
@@ -88,15 +93,15 @@ InfoPageWidget::InfoPageWidget(App& app, QWidget* parent) : QWidget(parent), app
     session_row->addSpacing(sign_->minimumWidth() + offset_row->spacing());
     session_row->addWidget(session_start_);
     session_row->addStretch();
-    grid->addWidget(session_caption_, row, 2);
-    grid->addLayout(session_row, row++, 3);
+    grid->addWidget(session_caption_, row, 0);
+    grid->addLayout(session_row, row++, 1);
     session_note_ = new QLabel(qt_text(view_text::session_start_note), this);
     session_note_->setObjectName(QStringLiteral("SessionStartNote"));
     session_note_->setWordWrap(true);
     QFont small = session_note_->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     session_note_->setFont(small);
-    grid->addWidget(session_note_, row++, 3);
+    grid->addWidget(session_note_, row++, 1);
 
     bit_rate_caption_ = new QLabel(QStringLiteral("Bitrate:"), this);
     bit_rate_ = new QComboBox(this);
@@ -105,13 +110,18 @@ InfoPageWidget::InfoPageWidget(App& app, QWidget* parent) : QWidget(parent), app
     bit_rate_->lineEdit()->setReadOnly(true);
     bit_rate_->addItems({QStringLiteral("16"), QStringLiteral("24")});
     bit_rate_->setToolTip(qt_text(view_text::bit_rate_hint));
-    bit_rate_->setMaximumWidth(90);
-    grid->addWidget(bit_rate_caption_, row, 2);
-    grid->addWidget(bit_rate_, row++, 3, Qt::AlignLeft);
+    bit_rate_->setMinimumWidth(90);
+    grid->addWidget(bit_rate_caption_, row, 0);
+    grid->addWidget(bit_rate_, row++, 1, Qt::AlignLeft);
+    left->setRowStretch(first_column_rows, 1);
+    grid->setRowStretch(row, 1);
 
     auto* box = new QGroupBox(this);
     box->setObjectName(QStringLiteral("InfoGroup"));
-    box->setLayout(grid);
+    auto* columns = new QHBoxLayout(box);
+    columns->setSpacing(28);
+    columns->addLayout(left, 3);
+    columns->addLayout(grid, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addStretch();
@@ -138,13 +148,17 @@ void InfoPageWidget::show_views() {
         captions_[static_cast<std::size_t>(i)]->setEnabled(c.info_labels);
     }
     sign_->setText(qt_text(info.offset_sign));
+    // The edit is refreshed while the user types in it: the cursor stays where it was.
     const int cursor = offset_->cursorPosition();
     offset_->setText(qt_text(info.project_offset));
-    if (offset_->hasFocus()) offset_->setCursorPosition(cursor);
+    offset_->setCursorPosition(cursor);
     session_start_->setText(qt_text(info.session_start));
-    offset_->setEnabled(c.offset_edits);
-    session_start_->setEnabled(c.offset_edits);
+    for (QWidget* w : {static_cast<QWidget*>(offset_), static_cast<QWidget*>(offset_caption_),
+                       static_cast<QWidget*>(sign_), static_cast<QWidget*>(session_start_),
+                       static_cast<QWidget*>(session_caption_), static_cast<QWidget*>(session_note_)})
+        w->setEnabled(c.offset_edits);
     bit_rate_->setEnabled(c.bit_rate_box);
+    bit_rate_caption_->setEnabled(c.bit_rate_box);
     bit_rate_->setEditText(qt_text(info.bit_rate));
 }
 

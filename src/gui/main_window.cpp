@@ -84,12 +84,13 @@ bool command_available(const MenuCommand& c) {
         case CommandKind::load: return c.format && static_cast<bool>(format_io(*c.format).load);
         case CommandKind::import: return c.format && static_cast<bool>(format_io(*c.format).import);
         case CommandKind::save: return c.format && static_cast<bool>(format_io(*c.format).save);
+        // The export and log frames say themselves what they cannot write yet.
+        case CommandKind::save_log:
+        case CommandKind::export_list:
         case CommandKind::preferences:
         case CommandKind::exit:
         case CommandKind::help:
         case CommandKind::about: return true;
-        case CommandKind::save_log:
-        case CommandKind::export_list:
         case CommandKind::tool: return false;
     }
     return false;
@@ -250,6 +251,7 @@ void THauptprogramm::run_menu_command(const MenuCommand& c) {
         case CommandKind::import:
         case CommandKind::save:
         case CommandKind::export_list:
+        case CommandKind::save_log:
             if (command_available(c)) run_command(app_, c);
             break;
         default:

@@ -58,7 +58,7 @@ private:
 };
 
 // Whether a menu command has what it needs in this build: a format's reader for a Load or
-// Import, its writer for a Save; the list exports, the tools and the log file are not connected yet.
+// Import, its writer for a Save. The tools (splitter, BWF viewer, conforming) have no window yet.
 bool command_available(const MenuCommand& command);
 
 class THauptprogramm : public QMainWindow {

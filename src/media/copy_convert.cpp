@@ -197,9 +197,13 @@ private:
 
 }  // namespace
 
+bool convertible(const Session& session, const audioliste& record) {
+    return !record.offline && record.file_format == 1 && record.media_type != "VIDEO" &&
+           converts_between(record.bits, session.project.project_bit_depth);
+}
+
 bool will_be_converted(const Session& session, const audioliste& record) {
-    return session.options.opt_convert_bit_rate && !record.offline && record.file_format == 1 &&
-           record.media_type != "VIDEO" && converts_between(record.bits, session.project.project_bit_depth);
+    return session.options.opt_convert_bit_rate && convertible(session, record);
 }
 
 bool convert_bit_depth(Session& session, audioliste& record, std::string& destination, int target_bits,
@@ -284,7 +288,7 @@ int convert_export(Session& session, const std::string& save_base, const ExportH
         if (session.break_requested) break;
 
         const bool video = r->media_type == "VIDEO";
-        if (!video && !will_be_converted(session, *r)) {
+        if (!video && !convertible(session, *r)) {
             // 8-, 20- and 32-bit files, float and AIFF files are used as they are.
             log_message(session, "Cannot convert this file " + r->file_path + " (only 16- and 24-bit WAV files are converted)");
             continue;

@@ -12,8 +12,10 @@ namespace rw {
 
 struct Session;
 
-// Will convert_export make a converted copy of this record? It converts online 16- and 24-bit
-// RIFF/WAVE files whose depth differs from project_bit_depth when opt_convert_bit_rate is on.
+// Can convert_export convert this record? Online 16- and 24-bit RIFF/WAVE audio files whose
+// depth differs from project_bit_depth; other files are used as they are.
+bool convertible(const Session& session, const audioliste& record);
+// Will the save convert it (convertible, and opt_convert_bit_rate on)?
 bool will_be_converted(const Session& session, const audioliste& record);
 
 // Copies the export records' files into the audio folder: all of them with

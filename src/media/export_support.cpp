@@ -225,8 +225,34 @@ void deal_channel(const char* frames, size_t frame_count, size_t block_align, si
 
 void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, std::string& out) {
     out.clear();
-    // A run of samples is a "frame" of one channel.
-    deal_channel(in, sample_count, in_bytes, 0, in_bytes, out_bytes, out);
+    out.resize(sample_count * out_bytes);
+    char* o = out.data();
+    size_t i = 0;
+    // Four samples at a time through 64-bit words (little-endian bytes b0..b7 or b0..b11); the
+    // rest one by one.
+    if (in_bytes == 2 && out_bytes == 3) {
+        for (; i + 4 <= sample_count; i += 4, in += 8, o += 12) {
+            uint64_t v;
+            std::memcpy(&v, in, 8);
+            const uint64_t low = (v & 0xFFFFu) << 8 | (v & 0xFFFF0000u) << 16 | (v & 0xFF00000000u) << 24;
+            const uint32_t high = static_cast<uint32_t>((v >> 40) & 0xFFu) | static_cast<uint32_t>((v >> 32) & 0xFFFF0000u);
+            std::memcpy(o, &low, 8);
+            std::memcpy(o + 8, &high, 4);
+        }
+    } else if (in_bytes == 3 && out_bytes == 2) {
+        for (; i + 4 <= sample_count; i += 4, in += 12, o += 8) {
+            uint64_t a;
+            uint32_t b;
+            std::memcpy(&a, in, 8);
+            std::memcpy(&b, in + 8, 4);
+            const uint64_t v = (a >> 8 & 0xFFFFu) | (a >> 16 & 0xFFFF0000u) | (a >> 24 & 0xFF00000000u) |
+                               static_cast<uint64_t>(b & 0xFFu) << 40 | static_cast<uint64_t>(b >> 16) << 48;
+            std::memcpy(o, &v, 8);
+        }
+    }
+    std::string rest;
+    deal_channel(in, sample_count - i, in_bytes, 0, in_bytes, out_bytes, rest);
+    std::memcpy(o, rest.data(), rest.size());
 }
 
 size_t frame_buffer_bytes(size_t block_align) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -38,10 +39,14 @@ DialogScript::DialogScript() {
 void DialogScript::poll() {
     std::erase_if(handled_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
     QWidget* modal = QApplication::activeModalWidget();
+    if (qEnvironmentVariableIsSet("RW_SCRIPT_DEBUG") && modal)
+        qInfo("modal %s \"%s\" visible %d", modal->metaObject()->className(), qPrintable(modal->windowTitle()),
+              modal->isVisible());
     if (!modal || !modal->isVisible()) return;
     for (const auto& w : handled_)
         if (w == modal) return;
     handled_.emplace_back(modal);
+    modal->installEventFilter(this);  // a dialog shown again (the same object) is a new one
     answered_ << modal->windowTitle();
     if (steps_.empty()) {
         unexpected_ << modal->windowTitle();
@@ -51,7 +56,32 @@ void DialogScript::poll() {
     Step step = std::move(steps_.front());
     steps_.pop_front();
     // The step may open a dialog of its own; it runs outside this timer's call.
-    QTimer::singleShot(0, modal, [step = std::move(step), modal] { step(modal); });
+    QTimer::singleShot(0, modal, [step = std::move(step), modal] {
+        QPointer<QWidget> dialog(modal);
+        step(modal);
+        // A step that failed may have left its dialog open: close it, so that the test ends.
+        if (QTest::currentTestFailed() && dialog && dialog->isVisible())
+            if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->reject();
+    });
+}
+
+namespace {
+
+// Types the path into the dialog's file name edit and presses its OK button, as a user would
+// (selectFile leaves the edit alone while it has the focus).
+void type_file_name(QFileDialog* dialog, const QString& path) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY2(edit, "the file dialog has no file name edit");
+    edit->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the name as its OK button does
+}
+
+}  // namespace
+
+bool DialogScript::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide)
+        std::erase_if(handled_, [watched](const QPointer<QWidget>& w) { return !w || w == watched; });
+    return QObject::eventFilter(watched, event);
 }
 
 DialogScript::Step DialogScript::click(const QString& title, int standard_button) {
@@ -69,8 +99,7 @@ DialogScript::Step DialogScript::open_file(const QString& path) {
     return [path](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         QVERIFY2(dialog, "expected a file dialog");
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the name as its OK button does
+        type_file_name(dialog, path);
     };
 }
 
@@ -79,8 +108,7 @@ DialogScript::Step DialogScript::save_file(const QString& path) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         QVERIFY2(dialog, "expected a file dialog");
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the name as its OK button does
+        type_file_name(dialog, path);
     };
 }
 

@@ -58,6 +58,9 @@ public:
     static Step rates();                                             // TselFramesSamples, OK
     static Step save_file(const QString& path);                      // a QFileDialog for saving
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void poll();
     std::deque<Step> steps_;

@@ -72,6 +72,8 @@ struct CmxTrackEnd {
 
 // The reader state shared by the event loop and the tape lists.
 struct CmxReader {
+    CmxReader(Session& session, TextInput& in, bool importing) : session(session), in(in), importing(importing) {}
+
     Session& session;
     TextInput& in;
     bool importing = false;
@@ -90,7 +92,7 @@ struct CmxReader {
     int64_t empty_source_events = 0;
 
     std::unordered_map<std::string, trackliste*> track_by_type;
-    std::unordered_map<const trackliste*, CmxTrackEnd> track_ends;
+    std::unordered_map<trackliste*, CmxTrackEnd> track_ends;
     // Markers by position, for the insertion in order of position (valid while the list is sorted).
     struct MarkerPlaces;
     MarkerPlaces* marker_places = nullptr;
@@ -106,6 +108,9 @@ void read_cmx_tape_list(CmxReader& r);
 
 // The "AUDIO GAIN IS value x y timecode" lines from r.token on: volume points of `track`.
 void read_cmx_gain_lines(CmxReader& r, trackliste& track);
+
+// Appends a volume point to the track (the tail is remembered per track).
+void append_cmx_gain_point(CmxReader& r, trackliste& track, int64_t position, std::string value);
 
 // A reel mapped by a tape list: the first media record named after the reel (as the list gave
 // it, or as the reader filed it under "?:\") takes the new name as its path.

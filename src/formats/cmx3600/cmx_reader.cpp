@@ -97,6 +97,9 @@ std::string word_at(std::string_view text, size_t at) {
 
 std::string level_value(std::string value) { return value == "-INF" ? "-160" : value; }
 
+// A field of the event line (a word that does not reach into the next line).
+std::string line_word(TextInput& in) { return cmx::word_on_line(in); }
+
 // The next token that is not empty (empty only at the end of the input).
 std::string next_token(TextInput& in) {
     std::string t = token(in);
@@ -227,26 +230,27 @@ void EventReader::read_event() {
     const size_t line = in_.line_number();
 
     // Step 3: reel, track type and transition; a transition field longer than one character is
-    // not there (the field is the source in).
-    std::string reel = word(in_);
-    std::string type = word(in_);
+    // not there (the field is the source in). The fields are those of the event's line: a line
+    // cut short leaves the rest empty instead of taking the next event's fields.
+    std::string reel = line_word(in_);
+    std::string type = line_word(in_);
     const size_t before_transition = in_.position();
-    std::string transition = word(in_);
+    std::string transition = line_word(in_);
     if (transition.size() != 1) {
         in_.seek(before_transition);
         transition = "C";
     }
-    if (transition == "K" || transition == "D") word(in_);
+    if (transition == "K" || transition == "D") line_word(in_);
     std::string times[4];
-    for (auto& t : times) t = word(in_);
+    for (auto& t : times) t = line_word(in_);
 
-    // A line that starts with a number but holds no timecode at all is not an event (a wrapped
-    // header line of some exporters).
-    if (std::none_of(std::begin(times), std::end(times), cmx::looks_like_timecode)) {
+    // Without record times the event has no place (a wrapped header line of some exporters that
+    // begins with a number, a line cut short).
+    if (!cmx::looks_like_timecode(times[2]) || !cmx::looks_like_timecode(times[3])) {
         in_.seek(after_number);
         finish_line(in_);
         log_message(s_, "Loading: line " + std::to_string(line) + " \"" + number_text + " " + reel +
-                            "...\" holds no timecode and is not read as an event");
+                            "...\" has no record in and out and is not read as an event");
         r_.token = token(in_);
         return;
     }
@@ -308,15 +312,18 @@ void EventReader::read_event() {
 
     // Steps 8 and 9.
     bool dissolve = false;
-    if (zero_length && find_second_half(n)) {
+    const size_t after_first_half = in_.position();
+    const bool two_line = zero_length && find_second_half(n);
+    if (zero_length && !two_line) in_.seek(after_first_half);
+    if (two_line) {
         const std::string first_reel = clip->source_path;
-        const std::string second_reel = word(in_);
-        word(in_);  // the track type of the second half
-        const std::string second = word(in_);
+        const std::string second_reel = line_word(in_);
+        line_word(in_);  // the track type of the second half
+        const std::string second = line_word(in_);
         const bool fade = second == "D" || (!second.empty() && second[0] == 'W');
         int64_t d = 0;
         if (fade) {
-            const std::string duration = word(in_);
+            const std::string duration = line_word(in_);
             const int64_t spf = r_.samples_per_frame;
             int64_t frames = duration.find(':') != std::string::npos
                                  ? (spf > 0 ? timecode(duration) / spf : 0)
@@ -327,7 +334,7 @@ void EventReader::read_event() {
             d = frames * spf;
         }
         clip->source_path = second_reel;
-        for (auto& t : times) t = word(in_);
+        for (auto& t : times) t = line_word(in_);
         clip->rec_in = timecode(times[0]);
         clip->rec_out = timecode(times[1]);
         clip->play_in = record_time(times[2]);
@@ -432,7 +439,11 @@ void EventReader::read_event() {
     // Step 18: the media file.
     std::string path = clip->source_path;
     int64_t index = 0;
-    if (r_.fixreel_seen && o_.opt_cmx_set_useSourcetable) index = cmx::add(parse_int64_text(path), 1);
+    // After a FIXREEL: table a numbered reel is the table's file; a reel that is no number is not
+    // in the table (its 0 + 1 would land every such reel on the file numbered 0).
+    if (r_.fixreel_seen && o_.opt_cmx_set_useSourcetable && !path.empty() &&
+        path.find_first_not_of("0123456789") == std::string::npos)
+        index = cmx::add(parse_int64_text(path), 1);
     if (!has_folder(path)) path = "?:\\" + path;
     MediaReference ref;
     if (o_.opt_cmx_set_origin_audio) {
@@ -465,9 +476,12 @@ void EventReader::read_event() {
     clip->multichannel = ref.multichannel ? 1 : 0;
     if (clip->multichannel && !track.has_multichannel) track.has_multichannel = 1;
 
-    // Step 21: source times as BWF time stamps of the file.
+    // Step 21: source times as BWF time stamps of the file. A file without a time stamp (every
+    // offline reel) leaves them as they are: giving its resampled clips their source length there
+    // moves cuts by the list's rounding, and edit clearing then drops the clip that follows.
     if (o_.opt_CMX_SAVE_WITH_BWFTC) {
-        if (const audioliste* m = p_.media_index.find_by_file_index(p_.media_list, clip->source_index)) {
+        const audioliste* m = p_.media_index.find_by_file_index(p_.media_list, clip->source_index);
+        if (m && m->time_reference != 0) {
             clip->rec_in = cmx::sub(clip->rec_in, m->time_reference);
             clip->rec_out = cmx::sub(clip->rec_out, m->time_reference);
             if (resampled) {
@@ -520,16 +534,8 @@ void EventReader::comment_line(eventliste& clip, trackliste& track, std::string 
         line.erase(0, line.find(':') + 1);
     } else if (begins(line, "AUDIO LEVEL AT ")) {
         const int64_t at = timecode(line.size() > 15 ? std::string_view(line).substr(15, 11) : std::string_view());
-        const int64_t position = cmx::add(at, cmx::sub(clip.play_in, clip.rec_in));
-        CmxTrackEnd& end = r_.track_ends[&track];
-        if (!end.last_point)
-            for (gain_liste* g = track.gain_points; g; g = g->next) end.last_point = g;
-        gain_liste* point = &p_.gain_pool.emplace_back();
-        point->position = position;
-        point->value = level_value(word_at(line, 30));
-        if (end.last_point) end.last_point->next = point;
-        else track.gain_points = point;
-        end.last_point = point;
+        append_cmx_gain_point(r_, track, cmx::add(at, cmx::sub(clip.play_in, clip.rec_in)),
+                              level_value(word_at(line, 30)));
         ++p_.automation_point_count;
         return;
     } else if (line.size() >= 9 && line[0] == 'A' && line.compare(2, 7, " VOL = ") == 0) {
@@ -604,7 +610,7 @@ bool read_list(Session& s, TextInput& in, bool importing) {
         p.edl_version.clear();
     }
 
-    CmxReader r{s, in, importing};
+    CmxReader r(s, in, importing);
     const bool tolerant = o.opt_be_tolerant;
     r.rate = p.project_sample_rate ? p.project_sample_rate : (tolerant ? 48000 : 0);
     r.fps = p.project_frame_rate ? p.project_frame_rate : (tolerant ? 25 : 0);
@@ -660,7 +666,7 @@ void read_cmx_events(CmxReader& r) {
     }
     r.marker_places = nullptr;
     // The clips were linked by hand: the tracks' order indexes look at them afresh.
-    for (auto& [track, end] : r.track_ends) clips_changed(p, *const_cast<trackliste*>(track));
+    for (auto& [track, end] : r.track_ends) clips_changed(p, *track);
 }
 
 void read_cmx_gain_lines(CmxReader& r, trackliste& track) {
@@ -674,20 +680,24 @@ void read_cmx_gain_lines(CmxReader& r, trackliste& track) {
             word(in);
             const int64_t position =
                 cmx::sub(cmx::timecode_samples(s, word(in), r.rate, r.fps), r.record_shift);
-            CmxTrackEnd& end = r.track_ends[&track];
-            if (!end.last_point)
-                for (gain_liste* g = track.gain_points; g; g = g->next) end.last_point = g;
-            gain_liste* point = &p.gain_pool.emplace_back();
-            point->position = position;
-            point->value = value;
-            if (end.last_point) end.last_point->next = point;
-            else track.gain_points = point;
-            end.last_point = point;
+            append_cmx_gain_point(r, track, position, value);
             ++p.automation_point_count;
             note_automation_gain(s, value);
         }
         r.token = next_token(in);
     }
+}
+
+void append_cmx_gain_point(CmxReader& r, trackliste& track, int64_t position, std::string value) {
+    CmxTrackEnd& end = r.track_ends[&track];
+    if (!end.last_point)
+        for (gain_liste* g = track.gain_points; g; g = g->next) end.last_point = g;
+    gain_liste* point = &r.session.project.gain_pool.emplace_back();
+    point->position = position;
+    point->value = std::move(value);
+    if (end.last_point) end.last_point->next = point;
+    else track.gain_points = point;
+    end.last_point = point;
 }
 
 bool check_cmx_header(Session& session, std::string_view bytes) {

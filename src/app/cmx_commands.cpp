@@ -1,0 +1,68 @@
+#include "app/cmx_commands.hpp"
+
+#include <algorithm>
+
+#include "app/app_state.hpp"
+#include "app/frames.hpp"
+#include "formats/cmx3600/cmx_edl.hpp"
+#include "model/reporting.hpp"
+#include "model/session.hpp"
+#include "platform/model_path.hpp"
+
+namespace rw {
+
+bool cmx_save_preconditions(Session& s) {
+    const Project& p = s.project;
+    const char* refusal = p.selected_track_count > 8  ? "To many tracks selected!\r\nCMX allowed 8 tracks maximal."
+                          : p.selected_track_count == 0 ? "No track selected."
+                                                        : nullptr;
+    if (refusal) {
+        s.host.notify("ERROR", refusal, Icon::error);
+        return false;
+    }
+    Options& o = s.options;
+    o.opt_export_Only_Used_Files = false;
+    o.opt_RemoveNotUsedFiles = false;
+    o.opt_save_automation = false;
+    o.opt_export_load_marker = false;
+    o.opt_export_import_marker = false;
+    o.opt_autofade = false;
+    return true;
+}
+
+void cmx_save_succeeded(Options& o) {
+    o.opt_export_Only_Used_Files = true;
+    o.opt_RemoveNotUsedFiles = true;
+    o.opt_save_automation = true;
+    o.opt_export_load_marker = true;
+    o.opt_export_import_marker = true;
+}
+
+CommandResult export_cycle_markers_to_cmx(App& app) {
+    Session& s = app.session;
+    const Project& p = s.project;
+    s.status("export Cycle Marker to CMX EDL file...");
+    FileDialog dialog;
+    dialog.title = "export as CMX EDL file";
+    dialog.filters = {{"EDL file (*.edl)", "*.edl;*.txt"}, {"All files (*.*)", "*.*"}};
+    dialog.default_extension = ".edl";
+    if (auto folder = s.volumes.to_host(model_folder(p.loaded_file_name))) dialog.folder = *folder;
+    const auto chosen = s.host.choose_save_file(dialog);
+    if (!chosen) return CommandResult::cancelled;
+    const auto target = s.volumes.to_model(*chosen);
+    if (!target) {
+        report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has "
+                                 "characters outside the Windows-1252 code page): " + *chosen);
+        return CommandResult::refused;
+    }
+    if (std::find(app.input_files.begin(), app.input_files.end(), *target) != app.input_files.end()) {
+        s.host.notify("ERROR", "The list cannot be saved over one of its own input files:\r\n" + *target, Icon::error);
+        return CommandResult::refused;
+    }
+    s.status("creating CMX file ...");
+    if (!save_cmx_cycle_markers(s, *target)) return CommandResult::refused;
+    s.status("... " + *target + " is created ! ");
+    return CommandResult::done;
+}
+
+}  // namespace rw

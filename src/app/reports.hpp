@@ -1,0 +1,49 @@
+#pragma once
+// The three reports on the loaded project: the log file (a full dump: volumes, media, tracks,
+// clips, markers, the conforming state and the message log), the marker CSV (summary and one
+// line per marker) and the edits CSV (summary, one line per media file and per clip). All are
+// text in the system code page with CR LF line ends, written through write_line; nothing reads
+// them back.
+
+#include <string>
+
+#include "app/app_state.hpp"
+#include "app/frames.hpp"
+#include "model/record_list.hpp"
+#include "model/records.hpp"
+
+namespace rw {
+
+struct Session;
+
+// The texts of the reports. The marker CSV gives every written marker without a name the name
+// "Empty Marker" in the project. `timecode` chooses timecode or sample counts in the log file.
+std::string marker_csv_text(Session& session);
+std::string edits_csv_text(Session& session, std::string* last_line = nullptr);
+std::string log_file_text(Session& session, const RecordList<audioliste>& media, bool timecode);
+
+// The log file shows sample counts when the views do, or when its file name (without the
+// extension, in lower case) contains "_sample", as the menu item's hint promises.
+bool log_uses_timecode(const Session& session, const std::string& model_path);
+
+// Writes the marker CSV or the edits CSV into a new file (an existing one is replaced). False
+// when the file could not be written; nothing is said then.
+bool write_marker_csv(Session& session, const std::string& model_path);
+bool write_edits_csv(Session& session, const std::string& model_path);
+
+// Writes the log file. An existing file is replaced only after "Do you want overwrite this
+// file?" (caption "Overwrite") is answered Yes; false when the user said No (nothing written) or
+// the file could not be written.
+enum class LogWrite { written, refused, failed };
+LogWrite write_log_file(Session& session, const std::string& model_path, const RecordList<audioliste>& media);
+
+// What the Export frame runs once its checks and options step have passed: the save dialog with
+// its proposed name, then the report.
+CommandResult run_marker_csv_export(App& app);
+CommandResult run_edits_csv_export(App& app);
+
+// Program > "Save Log File": the save dialog with the proposed name, the log file of media_list,
+// then the file opened with the program the system associates with it.
+CommandResult run_save_log_command(App& app);
+
+}  // namespace rw

@@ -1,0 +1,187 @@
+#include "cli/report_command.hpp"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+
+#include "app/command_table.hpp"
+#include "app/frames.hpp"
+#include "app/reports.hpp"
+#include "app/settings.hpp"
+#include "app/startup.hpp"
+#include "cli/cli_host.hpp"
+#include "model/session.hpp"
+#include "platform/codepage.hpp"
+#include "platform/settings_store.hpp"
+
+namespace rw::cli {
+namespace {
+
+struct FormatName {
+    const char* name;
+    FormatId id;
+};
+
+// The names of `convert` (the Samplitude versions read alike).
+constexpr FormatName format_table[] = {
+    {"samplitude", FormatId::samplitude_edl}, {"samplitude15", FormatId::samplitude_edl},
+    {"vip", FormatId::samplitude_vip},        {"aes31", FormatId::aes31},
+    {"cmx", FormatId::cmx3600},               {"opentl", FormatId::opentl},
+    {"nuendo-xml", FormatId::nuendo_xml},     {"pt5", FormatId::protools5},
+    {"vegas", FormatId::vegas},               {"nuendo-markers", FormatId::nuendo_markers},
+    {"xls", FormatId::xls},
+};
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    auto a = std::filesystem::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "D:=folder|Label" with the folder made absolute.
+std::string with_absolute_folder(const std::string& entry) {
+    const auto eq = entry.find('=');
+    if (eq == std::string::npos) return entry;
+    const auto bar = entry.find('|', eq);
+    const std::string folder = entry.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
+    if (folder.empty()) return entry;
+    return entry.substr(0, eq + 1) + absolute(folder) + (bar == std::string::npos ? "" : entry.substr(bar));
+}
+
+// The input format: --from, else the extension (a ".edl" by its first line).
+std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
+    if (!from.empty()) {
+        for (const auto& f : format_table)
+            if (from == f.name) return f.id;
+        err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
+        return std::nullopt;
+    }
+    const std::string ext = lower(std::filesystem::path(host_path).extension().string());
+    if (ext == ".edl") {
+        std::ifstream in(host_path, std::ios::binary);
+        std::string head(14, '\0');
+        in.read(head.data(), 14);
+        head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        return head == "Samplitude EDL" ? FormatId::samplitude_edl : FormatId::cmx3600;
+    }
+    for (const auto& f : all_formats())
+        for (const auto& e : f.extensions)
+            if (e == ext) return f.id;
+    err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
+    return std::nullopt;
+}
+
+const char* result_text(CommandResult r) {
+    switch (r) {
+        case CommandResult::done: return "done";
+        case CommandResult::cancelled: return "cancelled";
+        case CommandResult::refused: return "refused";
+        case CommandResult::failed: return "failed";
+    }
+    return "";
+}
+
+}  // namespace
+
+int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
+    const int chosen = !args.log.empty() + !args.markers_csv.empty() + !args.edits_csv.empty();
+    if (chosen != 1) {
+        err << "reelwrangler-cli: report takes exactly one of --log, --markers-csv and --edits-csv\n";
+        return 2;
+    }
+    const std::string output = absolute(!args.log.empty() ? args.log : !args.markers_csv.empty() ? args.markers_csv
+                                                                                                 : args.edits_csv);
+    // The log file asks before it replaces a file; the CSV files are checked here, as `convert`
+    // checks its output.
+    if (args.log.empty() && std::filesystem::exists(output) && !args.overwrite) {
+        err << "reelwrangler-cli: " << output << " exists; give --overwrite to replace it\n";
+        return 1;
+    }
+    const auto format = input_format(args.input, args.from, err);
+    if (!format) return 2;
+    const MenuCommand* load = find_command(CommandKind::load, *format);
+    if (!load || !load->open) {
+        err << "reelwrangler-cli: " << format_io(*format).name << " lists cannot be loaded\n";
+        return 1;
+    }
+
+    CliAnswers answers;
+    answers.yes = args.overwrite;
+    answers.sample_rate = args.rate;
+    answers.frame_rate = args.fps;
+    answers.open_files.push_back({absolute(args.input)});
+    answers.save_files.push_back(output);
+    CliHost host(err, std::move(answers), &err == &std::cerr && isatty(STDERR_FILENO) != 0, !args.quiet);
+    Session session(host);
+    App app(session);
+
+    std::string problem;
+    const StartUpReport report = start_up_session(session, settings_file_path(), [&](Options& o) {
+        for (const auto& s : args.sets) {
+            const auto eq = s.find('=');
+            const auto text = utf8_to_cp1252(eq == std::string::npos ? "" : s.substr(eq + 1));
+            const std::string error = eq == std::string::npos ? "--set takes NAME=VALUE, not \"" + s + "\""
+                                      : !text ? "--set " + s + ": the value has characters outside Windows-1252"
+                                              : set_option(o, s.substr(0, eq), *text);
+            if (!error.empty() && problem.empty()) problem = error;
+        }
+        for (const auto& v : args.volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + with_absolute_folder(v);
+    });
+    if (!report.settings_error.empty())
+        err << "reelwrangler-cli: the settings file could not be read, defaults are used: "
+            << cp1252_to_utf8(report.settings_error) << "\n";
+    if (!report.volume_problems.empty())
+        err << "reelwrangler-cli: volume map: " << cp1252_to_utf8(report.volume_problems) << "\n";
+    if (!problem.empty()) {
+        err << "reelwrangler-cli: " << problem << "\n";
+        return 2;
+    }
+
+    auto finished = [&](const std::string& what, CommandResult r) {
+        host.finish_line();
+        if (r == CommandResult::done) return true;
+        err << "reelwrangler-cli: " << what << ": " << result_text(r) << "\n";
+        return false;
+    };
+    if (!finished("load " + args.input, run_load_command(app, *load))) return 1;
+
+    CommandResult r;
+    if (!args.log.empty()) {
+        if (args.samples) session.project.show_timecode = 0;
+        r = run_save_log_command(app);
+    } else {
+        r = run_command(app, *find_command(args.markers_csv.empty() ? "Editstocsvfile1" : "Markertocsvfile1"));
+    }
+    if (!finished("report " + output, r)) return 1;
+    out << output << "\n";
+    return 0;
+}
+
+void add_report_command(CLI::App& app, std::ostream& out, std::ostream& err, int& exit_code) {
+    auto a = std::make_shared<ReportArgs>();
+    CLI::App* c = app.add_subcommand("report", "load a list and write the log file, the marker CSV or the edits CSV");
+    c->add_option("INPUT", a->input, "the list file to load")->required();
+    c->add_option("--from", a->from, "the input format (default: from the extension and the content)");
+    c->add_option("--rate", a->rate, "sample rate for the rate chooser (Hz)");
+    c->add_option("--fps", a->fps, "frame rate for the rate chooser (24, 25, 30)");
+    c->add_option("--set", a->sets, "set an option by its settings name: NAME=VALUE (repeatable)");
+    c->add_option("--volume", a->volumes, "map a drive letter: D:=/host/folder[|Label] (repeatable)");
+    auto* log = c->add_option("--log", a->log, "write the log file");
+    auto* markers = c->add_option("--markers-csv", a->markers_csv, "write the marker CSV")->excludes(log);
+    c->add_option("--edits-csv", a->edits_csv, "write the edits CSV")->excludes(log)->excludes(markers);
+    c->add_flag("--samples", a->samples, "the log file shows sample counts instead of timecode")->needs(log);
+    c->add_flag("--overwrite", a->overwrite, "replace an existing report file");
+    c->add_flag("--quiet", a->quiet, "print only messages, questions and errors");
+    c->callback([a, &out, &err, &exit_code] { exit_code = run_report(*a, out, err); });
+}
+
+}  // namespace rw::cli
