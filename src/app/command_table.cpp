@@ -164,8 +164,8 @@ const MenuCommand* find_command(const std::string& component) {
 
 const MenuCommand* find_command(CommandKind kind, FormatId format) {
     for (const auto& c : menu_commands())
-        if (c.kind == kind && c.format == format && !c.hidden &&
-            !(kind == CommandKind::load && c.menu != "Load"))
+        // A hidden item counts: the command line reaches the xls Load that the menu hides.
+        if (c.kind == kind && c.format == format && !(kind == CommandKind::load && c.menu != "Load"))
             return &c;
     return nullptr;
 }

@@ -63,7 +63,7 @@ struct MenuCommand {
 const std::vector<MenuCommand>& menu_commands();
 // The item with that component name; nullptr when there is none.
 const MenuCommand* find_command(const std::string& component);
-// The Load, Import or Save item of a format; nullptr when the format has none.
+// The Load, Import or Save item of a format (hidden items included); nullptr when the format has none.
 const MenuCommand* find_command(CommandKind kind, FormatId format);
 // The top-level menus in order, with their hints.
 struct TopMenu { std::string caption; std::string hint; };

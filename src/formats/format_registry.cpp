@@ -7,6 +7,7 @@
 #include "formats/nuendo_markers/nuendo_markers.hpp"
 #include "formats/samplitude/samplitude_edl.hpp"
 #include "formats/vegas/vegas_edl.hpp"
+#include "formats/xls/xls_cue_list.hpp"
 
 namespace rw {
 namespace {
@@ -24,7 +25,7 @@ std::vector<FormatIo> make_formats() {
     f.push_back({FormatId::vegas, "Vegas EDL", {".txt"}, load_vegas_list, {}, save_vegas_list, looks_like_vegas_edl});
     f.push_back({FormatId::nuendo_markers, "Nuendo Arrangement", {".npr"}, load_nuendo_marker_list, {}, {},
                  looks_like_nuendo_arrangement});
-    f.push_back({FormatId::xls, "xls cue list", {".xls"}, {}, {}, {}, {}});
+    f.push_back({FormatId::xls, "xls cue list", {".xls"}, load_xls_list, {}, {}, {}});
     return f;
 }
 

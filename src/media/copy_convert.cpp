@@ -1,6 +1,7 @@
 #include "media/copy_convert.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -148,20 +149,20 @@ private:
         put_le32(h, static_cast<uint32_t>(data_size_));
         if (!put(h)) return false;
         data_offset_ = out_.size();
-        const size_t align = scan_.format.block_align;
-        std::string buffer(frame_buffer_bytes(align), '\0');
-        std::string converted;
-        converted.reserve(buffer.size() / in_bytes_ * out_bytes_);
+        const size_t buffer_size = frame_buffer_bytes(scan_.format.block_align);
+        std::unique_ptr<char[]> buffer(new char[buffer_size]);
+        std::unique_ptr<char[]> converted(new char[buffer_size / in_bytes_ * out_bytes_]);
         int shown = -1;
         for (uint64_t done = 0; done < c.size;) {
-            const size_t want = static_cast<size_t>(std::min<uint64_t>(c.size - done, buffer.size()));
-            auto got = in_.read_at(c.body_offset + done, buffer.data(), want);
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(c.size - done, buffer_size));
+            auto got = in_.read_at(c.body_offset + done, buffer.get(), want);
             if (!got || *got != want) {
                 log_message(s_, "Error while read this stream " + path_);
                 return false;
             }
-            convert_samples(buffer.data(), want / in_bytes_, in_bytes_, out_bytes_, converted);
-            if (!put(converted)) return false;
+            const size_t samples = want / in_bytes_;
+            convert_samples(buffer.get(), samples, in_bytes_, out_bytes_, converted.get());
+            if (!put(std::string_view(converted.get(), samples * out_bytes_))) return false;
             done += want;
             const int percent = static_cast<int>(done * 100 / c.size);
             if (percent != shown) s_.host.progress(shown = percent);

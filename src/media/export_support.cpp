@@ -190,10 +190,7 @@ bool converts_between(int source_bits, int target_bits) {
 }
 
 void deal_channel(const char* frames, size_t frame_count, size_t block_align, size_t channel, size_t in_bytes,
-                  size_t out_bytes, std::string& out) {
-    const size_t start = out.size();
-    out.resize(start + frame_count * out_bytes);
-    char* o = out.data() + start;
+                  size_t out_bytes, char* o) {
     const char* p = frames + channel * in_bytes;
     // Fixed widths let the compiler turn each sample into one or two moves.
     if (in_bytes == out_bytes) {
@@ -223,10 +220,7 @@ void deal_channel(const char* frames, size_t frame_count, size_t block_align, si
     }
 }
 
-void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, std::string& out) {
-    out.clear();
-    out.resize(sample_count * out_bytes);
-    char* o = out.data();
+void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, char* o) {
     size_t i = 0;
     // Four samples at a time through 64-bit words (little-endian bytes b0..b7 or b0..b11); the
     // rest one by one.
@@ -250,9 +244,8 @@ void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_
             std::memcpy(o, &v, 8);
         }
     }
-    std::string rest;
-    deal_channel(in, sample_count - i, in_bytes, 0, in_bytes, out_bytes, rest);
-    std::memcpy(o, rest.data(), rest.size());
+    // A run of samples is a run of one-channel frames.
+    deal_channel(in, sample_count - i, in_bytes, 0, in_bytes, out_bytes, o);
 }
 
 size_t frame_buffer_bytes(size_t block_align) {

@@ -128,14 +128,14 @@ bool is_chunk(const WaveChunk& chunk, std::string_view id);
 // written as they are.
 bool converts_between(int source_bits, int target_bits);
 
-// Copies one channel's samples out of interleaved frames into `out` (appended), converting
-// 16 -> 24 bits (a zero low byte, then the two source bytes) or 24 -> 16 bits (the lowest byte
-// dropped, no dither) when the widths differ.
-void deal_channel(const char* frames, size_t frame_count, size_t block_align, size_t channel,
-                  size_t in_bytes, size_t out_bytes, std::string& out);
+// Copies one channel's samples out of interleaved frames to `out` (frame_count × out_bytes bytes),
+// converting 16 -> 24 bits (a zero low byte, then the two source bytes) or 24 -> 16 bits (the
+// lowest byte dropped, no dither) when the widths differ.
+void deal_channel(const char* frames, size_t frame_count, size_t block_align, size_t channel, size_t in_bytes,
+                  size_t out_bytes, char* out);
 
-// Converts whole interleaved frames sample by sample (16 <-> 24 bits); out is replaced.
-void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, std::string& out);
+// Converts a run of samples (16 <-> 24 bits) to `out` (sample_count × out_bytes bytes).
+void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, char* out);
 
 // A buffer size of whole frames, at most sample_buffer_limit bytes (one frame at least).
 size_t frame_buffer_bytes(size_t block_align);

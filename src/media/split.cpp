@@ -1,6 +1,7 @@
 #include "media/split.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "media/media_registry.hpp"
@@ -201,24 +202,23 @@ private:
         first_data_offset_ = outputs_.front().file.size();
 
         const size_t align = scan_.format.block_align;
-        std::string buffer(frame_buffer_bytes(align), '\0');
-        std::string channel;
-        channel.reserve(buffer.size());
+        const size_t buffer_size = frame_buffer_bytes(align);
+        std::unique_ptr<char[]> buffer(new char[buffer_size]);
+        std::unique_ptr<char[]> channel(new char[buffer_size / align * out_bytes_]);
         const uint64_t total = c.size;
         uint64_t done = 0;
         int shown = -1;
         while (done < total) {
-            const size_t want = static_cast<size_t>(std::min<uint64_t>(total - done, buffer.size()));
-            auto got = in_.read_at(c.body_offset + done, buffer.data(), want);
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(total - done, buffer_size));
+            auto got = in_.read_at(c.body_offset + done, buffer.get(), want);
             if (!got || *got != want) {
                 log_message(s_, "Error while read this stream " + path_);
                 return false;
             }
             const size_t frames = want / align;
             for (size_t ch = 0; ch < channels_; ++ch) {
-                channel.clear();
-                deal_channel(buffer.data(), frames, align, ch, in_bytes_, out_bytes_, channel);
-                if (!write_all_or_fail(outputs_[ch], channel)) return false;
+                deal_channel(buffer.get(), frames, align, ch, in_bytes_, out_bytes_, channel.get());
+                if (!write_all_or_fail(outputs_[ch], std::string_view(channel.get(), frames * out_bytes_))) return false;
             }
             done += want;
             const int percent = static_cast<int>(done * 100 / total);

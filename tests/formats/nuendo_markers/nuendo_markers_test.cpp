@@ -108,8 +108,10 @@ struct Arrangement {
                 b.u8(m.extra ? 1 : 0);
                 if (m.extra) b.zeros(14);
                 b.u32be(0);  // t = 0: the next value takes its place
-                b.u32be(0xFFFFFFFF);
-                class_entry(b, 0xFFFFFFFF, "MEventPart");
+                b.u32be(0xFFFFFFFF);  // and a class definition follows
+                b.u32be(11);
+                b.append(std::string("MEventPart") + '\0');
+                b.u16be(1);
             }
         }
         std::string out = b.take();
