@@ -7,22 +7,11 @@
 
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
-class NullHost : public rw::Host {
-public:
-    void status(int, const std::string&) override {}
-    void progress(int) override {}
-    void process_events() override {}
-    rw::Button message(const rw::MessageBox& b) override { return b.preselected; }
-    std::vector<std::string> choose_open_files(const rw::FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const rw::FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(rw::Options&, const rw::OptionsRequest&) override { return false; }
-    std::optional<rw::Rates> ask_rates(const rw::RateRequest&) override { return std::nullopt; }
-    void open_document(const std::string&) override {}
-};
+using NullHost = rw::QuietHost;
 
 enum class Order { forward, reverse, equal_pairs, append };
 

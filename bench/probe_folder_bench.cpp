@@ -18,25 +18,14 @@
 
 #include "media/header_reader.hpp"
 #include "model/session.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
 using namespace rw;
 namespace fs = std::filesystem;
 
-class QuietHost : public Host {
-public:
-    void status(int, const std::string&) override {}
-    void progress(int) override {}
-    void process_events() override {}
-    Button message(const MessageBox& box) override { return box.preselected; }
-    std::vector<std::string> choose_open_files(const FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(Options&, const OptionsRequest&) override { return false; }
-    std::optional<Rates> ask_rates(const RateRequest&) override { return std::nullopt; }
-    void open_document(const std::string&) override {}
-};
+using rw::QuietHost;
 
 std::string le(uint64_t v, int n) {
     std::string s;

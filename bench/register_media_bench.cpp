@@ -15,22 +15,11 @@
 
 #include "media/media_registry.hpp"
 #include "model/session.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
-class NullHost : public rw::Host {
-public:
-    void status(int, const std::string&) override {}
-    void progress(int) override {}
-    void process_events() override {}
-    rw::Button message(const rw::MessageBox& b) override { return b.preselected; }
-    std::vector<std::string> choose_open_files(const rw::FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const rw::FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(rw::Options&, const rw::OptionsRequest&) override { return false; }
-    std::optional<rw::Rates> ask_rates(const rw::RateRequest&) override { return std::nullopt; }
-    void open_document(const std::string&) override {}
-};
+using NullHost = rw::QuietHost;
 
 // Clip references as a list gives them: every file once in order (the source table), then the
 // clips in a random order, half by name and half by the list's index.

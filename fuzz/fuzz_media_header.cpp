@@ -15,24 +15,13 @@
 #include "media/header_reader.hpp"
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
 using namespace rw;
 
-class QuietHost : public Host {
-public:
-    void status(int, const std::string&) override {}
-    void progress(int) override {}
-    void process_events() override {}
-    Button message(const MessageBox& box) override { return box.preselected; }
-    std::vector<std::string> choose_open_files(const FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(Options&, const OptionsRequest&) override { return false; }
-    std::optional<Rates> ask_rates(const RateRequest&) override { return std::nullopt; }
-    void open_document(const std::string&) override {}
-};
+using rw::QuietHost;
 
 void check(bool condition, const char* what) {
     if (!condition) {

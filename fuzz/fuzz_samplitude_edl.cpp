@@ -13,25 +13,18 @@
 #include "model/session.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
 using namespace rw;
 
-class AnsweringHost : public Host {
+class AnsweringHost : public QuietHost {
 public:
-    void status(int, const std::string&) override {}
+    AnsweringHost() : QuietHost(QuietHost::agreeing()) {}
     void progress(int percent) override {
         if (percent < 0 || percent > 100) fail("progress outside 0..100");
     }
-    void process_events() override {}
-    Button message(const MessageBox& box) override { return box.buttons & button_yes ? button_yes : box.preselected; }
-    std::vector<std::string> choose_open_files(const FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(Options&, const OptionsRequest&) override { return true; }
-    std::optional<Rates> ask_rates(const RateRequest&) override { return Rates{48000, 25}; }
-    void open_document(const std::string&) override {}
 
     static void fail(const char* what) {
         std::fprintf(stderr, "invariant broken: %s\n", what);

@@ -19,6 +19,7 @@
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
@@ -210,19 +211,7 @@ void writers(std::string_view text) {
     }
 }
 
-class SilentHost : public Host {
-public:
-    void status(int, const std::string&) override {}
-    void progress(int) override {}
-    void process_events() override {}
-    Button message(const MessageBox& box) override { return box.preselected; }
-    std::vector<std::string> choose_open_files(const FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(Options&, const OptionsRequest&) override { return false; }
-    std::optional<Rates> ask_rates(const RateRequest&) override { return std::nullopt; }
-    void open_document(const std::string&) override {}
-};
+using SilentHost = QuietHost;
 
 void timecode(Session& session, std::string_view text, uint8_t pick) {
     constexpr int32_t sample_rates[] = {0, 44100, 48000, 47952, 96000, 192000, 8000};
