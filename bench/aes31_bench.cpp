@@ -16,21 +16,12 @@
 #include "model/session.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
-class NullHost : public rw::Host {
-public:
-    void status(int, const std::string&) override {}
-    void progress(int) override {}
-    void process_events() override {}
-    rw::Button message(const rw::MessageBox& b) override { return b.preselected; }
-    std::vector<std::string> choose_open_files(const rw::FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const rw::FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(rw::Options&, const rw::OptionsRequest&) override { return true; }
-    std::optional<rw::Rates> ask_rates(const rw::RateRequest&) override { return rw::Rates{48000, 25}; }
-    void open_document(const std::string&) override {}
+struct NullHost : rw::QuietHost {
+    NullHost() : rw::QuietHost(rw::QuietHost::agreeing()) {}
 };
 
 constexpr int kTracks = 16;

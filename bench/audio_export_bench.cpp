@@ -5,7 +5,7 @@
 // Every benchmark reports its time as a ratio to "cp" of its input ("x_cp"). The inputs are
 // written to a folder under /tmp at start and removed at the end; each output is removed after
 // its run. Run: ./audio_export_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
-// (RW_BENCH_MB=100 makes the inputs smaller).
+// (RW_BENCH_MB=100 makes the inputs smaller; RW_BENCH_DIR keeps them in a folder between runs).
 
 #include <benchmark/benchmark.h>
 
@@ -84,8 +84,11 @@ void write_wave(const fs::path& path, uint16_t channels, uint16_t bits, uint64_t
     }
 }
 
+// RW_BENCH_DIR names a folder that keeps the inputs between runs (so that a whole run of one
+// benchmark can be timed from outside); without it they live in a fresh folder that goes at the end.
 struct Inputs {
-    fs::path dir = fs::temp_directory_path() / ("rw-audio-bench-" + std::to_string(::getpid()));
+    const char* kept = std::getenv("RW_BENCH_DIR");
+    fs::path dir = kept ? fs::path(kept) : fs::temp_directory_path() / ("rw-audio-bench-" + std::to_string(::getpid()));
     fs::path six = dir / "six_24.wav";
     fs::path stereo = dir / "stereo_16.wav";
     fs::path out = dir / "out";
@@ -94,12 +97,13 @@ struct Inputs {
 
     Inputs() {
         fs::create_directories(out);
-        write_wave(six, 6, 24, input_bytes());
-        write_wave(stereo, 2, 16, input_bytes());
+        if (!kept || !fs::exists(six)) write_wave(six, 6, 24, input_bytes());
+        if (!kept || !fs::exists(stereo)) write_wave(stereo, 2, 16, input_bytes());
     }
     ~Inputs() {
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        if (kept) fs::remove_all(out, ec);
+        else fs::remove_all(dir, ec);
     }
     void clear_out() const {
         std::error_code ec;

@@ -118,6 +118,9 @@ void BM_SaveCmx(benchmark::State& state) {
     rw::Session session(host);
     load(session, list(static_cast<int>(state.range(0))));
     session.options.opt_export_Only_Used_Files = false;
+    // The save takes eight tracks at most: the video track (the ninth) stays out.
+    int n = 0;
+    for (rw::trackliste* t = session.project.track_list.head(); t; t = t->next) t->selected = ++n <= 8;
     size_t bytes = 0;
     for (auto _ : state) {
         rw::build_export_media_list(session);

@@ -13,25 +13,18 @@
 #include "model/session.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
+#include "platform/quiet_host.hpp"
 
 namespace {
 
 using namespace rw;
 
-class AnsweringHost : public Host {
+class AnsweringHost : public QuietHost {
 public:
-    void status(int, const std::string&) override {}
+    AnsweringHost() : QuietHost(QuietHost::agreeing()) {}
     void progress(int percent) override {
         if (percent < 0 || percent > 100) fail("progress outside 0..100");
     }
-    void process_events() override {}
-    Button message(const MessageBox& box) override { return box.buttons & button_yes ? button_yes : box.preselected; }
-    std::vector<std::string> choose_open_files(const FileDialog&) override { return {}; }
-    std::optional<std::string> choose_save_file(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    bool edit_options(Options&, const OptionsRequest&) override { return true; }
-    std::optional<Rates> ask_rates(const RateRequest&) override { return Rates{48000, 25}; }
-    void open_document(const std::string&) override {}
 
     static void fail(const char* what) {
         std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -72,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TextInput in = TextInput::over(bytes, session.options.opt_UTF_DECODE);
     if (!load_aes31_adl(session, in)) return 0;
+    // Every fifth input is imported into a project whose rates a refused save has cleared.
+    if (size % 5 == 0) session.project.project_frame_rate = session.project.project_sample_rate = 0;
     TextInput again = TextInput::over(bytes, session.options.opt_UTF_DECODE);
     import_aes31_adl(session, again);
+    if (session.project.project_frame_rate == 0 || session.project.project_sample_rate == 0) return 0;
 
     build_export_media_list(session);
     ByteSink out;

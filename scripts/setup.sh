@@ -4,7 +4,8 @@
 set -euo pipefail
 
 RW_PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev qt6-base-dev libgl1-mesa-dev
-             libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev xvfb xauth)
+             libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev xvfb xauth
+             python3 unzip)  # the audio and ZIP tests read the outputs with Python's wave/zipfile and unzip -t
 
 rw_install_missing() {
     local missing=()

@@ -142,7 +142,8 @@ private:
 
         caption("create ");
         for (size_t ch = 0; ch < channels_; ++ch) {
-            std::string destination = destination_base;
+            // The extension goes on first, so that a dot in the name ("take.5") is not taken for one.
+            std::string destination = destination_base + extension;
             unique_file_name(s_, destination, extension, reserved_here);
             reserved.insert(destination);
             auto file = s_.files.open_output(destination, WriteOptions{false, false});
@@ -204,11 +205,24 @@ private:
         const size_t align = scan_.format.block_align;
         const size_t buffer_size = frame_buffer_bytes(align);
         std::unique_ptr<char[]> buffer(new char[buffer_size]);
-        std::unique_ptr<char[]> channel(new char[buffer_size / align * out_bytes_]);
+        // Each channel's samples of several reads are gathered and written at once: the writes
+        // then go straight to the files instead of through their small buffers.
+        const size_t per_read = buffer_size / align * out_bytes_;
+        const size_t reads_per_write = std::max<size_t>(1, (256u << 10) / per_read);
+        std::vector<std::unique_ptr<char[]>> gathered(channels_);
+        for (auto& g : gathered) g.reset(new char[per_read * reads_per_write]);
+        size_t filled = 0;  // bytes in each channel's gathered block
+        const auto write_gathered = [&] {
+            for (size_t ch = 0; ch < channels_; ++ch)
+                if (!write_all_or_fail(outputs_[ch], std::string_view(gathered[ch].get(), filled))) return false;
+            filled = 0;
+            return true;
+        };
+
         const uint64_t total = c.size;
         uint64_t done = 0;
         int shown = -1;
-        while (done < total) {
+        for (size_t reads = 1; done < total; ++reads) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(total - done, buffer_size));
             auto got = in_.read_at(c.body_offset + done, buffer.get(), want);
             if (!got || *got != want) {
@@ -216,11 +230,11 @@ private:
                 return false;
             }
             const size_t frames = want / align;
-            for (size_t ch = 0; ch < channels_; ++ch) {
-                deal_channel(buffer.get(), frames, align, ch, in_bytes_, out_bytes_, channel.get());
-                if (!write_all_or_fail(outputs_[ch], std::string_view(channel.get(), frames * out_bytes_))) return false;
-            }
+            for (size_t ch = 0; ch < channels_; ++ch)
+                deal_channel(buffer.get(), frames, align, ch, in_bytes_, out_bytes_, gathered[ch].get() + filled);
+            filled += frames * out_bytes_;
             done += want;
+            if ((reads % reads_per_write == 0 || done == total) && !write_gathered()) return false;
             const int percent = static_cast<int>(done * 100 / total);
             if (percent != shown) s_.host.progress(shown = percent);
             s_.host.process_events();

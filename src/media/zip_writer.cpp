@@ -117,10 +117,8 @@ void TCopyThread::start() { thread_ = std::thread([this] { run(); }); }
 void TCopyThread::run() {
     const int code = execute();
     result_ = code == copy_ok ? 0 : code | operation();
-    {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    done_ = true;
     done_signal_.notify_all();
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr int64_t sec = 48000;  // frames per second of the files and the project
 constexpr size_t frame = 2;     // 16-bit mono
 
-struct ClipSpec {
+struct ClipRow {
     std::string file;  // below T:\Rec
     int64_t play_in, play_out, rec_in, rec_out;
     uint32_t fade_in = 0, fade_out = 0;
@@ -43,7 +43,7 @@ protected:
         samples[name] = noise(static_cast<size_t>(frames) * frame, static_cast<uint32_t>(samples.size() + 1));
         m.put("Rec\\" + name, riff(fmt_chunk(Fmt{1, 1, 48000, 16}) + before_data + chunk("data", samples[name])));
     }
-    eventliste* add_clip(const ClipSpec& c) {
+    eventliste* add_clip(const ClipRow& c) {
         Project& p = m.s.project;
         eventliste e;
         e.play_in = c.play_in;
@@ -164,7 +164,7 @@ TEST_F(Consolidate, FadeOutLongerThanTheClipTakesThePreviousClips) {
 TEST_F(Consolidate, RunsThatCannotBeConsolidatedAreLoggedAndLeftAlone) {
     struct Case {
         const char* name;
-        std::vector<ClipSpec> clips;
+        std::vector<ClipRow> clips;
         std::string log;
     };
     const Case cases[] = {
@@ -191,7 +191,7 @@ TEST_F(Consolidate, RunsThatCannotBeConsolidatedAreLoggedAndLeftAlone) {
         put_file("B.wav", 2 * sec);
         m.put("Rec\\stereo.wav", wav_bytes(2, 48000, 16, 2 * sec));
         std::vector<eventliste> before;
-        for (const auto& spec : c.clips) before.push_back(*add_clip(spec));
+        for (const auto& row : c.clips) before.push_back(*add_clip(row));
         for (trackliste* t : each(m.s.project.track_list.head())) t->selected = t == track;
 
         EXPECT_EQ(run(), 0);

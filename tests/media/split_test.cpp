@@ -257,6 +257,11 @@ TEST_F(Split, NamesThatExistAreSkippedAndNothingIsOverwritten) {
     EXPECT_EQ(produced, (std::vector<std::string>{"T:\\Out\\dup#1.wav", "T:\\Out\\dup#3.wav"}));
     EXPECT_EQ(bytes_of("Out/dup.wav"), "mine");
     EXPECT_EQ(bytes_of("Out/dup#2.wav"), "mine too");
+
+    // A dot in the name is no extension.
+    audioliste dotted = put_source("take.5.wav", riff(fmt_chunk(Fmt{1, 2, 48000, 16}) + chunk("data", noise(40, 4))));
+    ASSERT_EQ(split_to_mono(m.s, dotted, "T:\\Out\\take.5", produced), 2);
+    EXPECT_EQ(produced, (std::vector<std::string>{"T:\\Out\\take.5.wav", "T:\\Out\\take.5#1.wav"}));
 }
 
 TEST_F(Split, BreakRemovesEveryPartialOutput) {

@@ -241,6 +241,10 @@ bool read_header(AesReader& r) {
         p.import_file_index_base = p.media_counter;
         p.import_track_base = p.track_count;
         p.import_mode = 1;
+        // A project without rates (a refused save clears them) takes the file's instead of
+        // reading every timecode at no rate.
+        if (p.project_sample_rate == 0) p.project_sample_rate = static_cast<int32_t>(rate);
+        if (p.project_frame_rate == 0) p.project_frame_rate = static_cast<int32_t>(fps);
     } else {
         p.project_frame_rate = static_cast<int32_t>(fps);
     }
@@ -388,7 +392,7 @@ std::string read_aes_event_list(AesReader& r) {
         const std::string cut = read_word(in);
         const std::string mode = read_word(in);
         if (!same_in_any_case(cut, "(Cut)") || mode != "I") report_io_error(s, true, "force line content! ");
-        c.source_index = c.orig_source_index = parse_int64_text(read_word(in));
+        c.source_index = parse_int64_text(read_word(in));
         read_word(in);  // source channel
         const int64_t destination = channel_number(read_word(in), p.import_track_base);
         if (destination == 0) {
@@ -417,11 +421,14 @@ std::string read_aes_event_list(AesReader& r) {
         ref.source_out = source_start + (c.play_out - c.play_in);
         ref.load_percent = pct;
         if (register_media_reference(s, p.media_list, ref)) {
+            // An imported list's indexes follow the project's; the save's export list and its
+            // restore go by the index the record has.
             c.source_index = ref.index;
             c.source_path = ref.name;
             c.multichannel = ref.multichannel ? 1 : 0;
             if (c.multichannel && !track->has_multichannel) track->has_multichannel = 1;
         }
+        c.orig_source_index = c.source_index;
         c.rec_in = source_start - ref.source_origin;
         c.rec_out = c.rec_in + (c.play_out - c.play_in);
 

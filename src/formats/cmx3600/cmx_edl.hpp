@@ -62,7 +62,7 @@ bool save_cmx_cycle_markers(Session& session, const std::string& model_path);
 // Does the text begin like a CMX list (a "TITLE:" or "BLOCK" before anything Samplitude)?
 bool looks_like_cmx_edl(std::string_view bytes);
 
-// ---- The reader's steps -----------------------------------------------------------------------
+// ---- The reader's parts ------------------------------------------------------------------------
 
 // Where a track's clips and volume points end, so that both are appended without a walk.
 struct CmxTrackEnd {

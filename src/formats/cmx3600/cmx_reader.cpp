@@ -111,7 +111,7 @@ class EventReader {
 public:
     explicit EventReader(CmxReader& r) : r_(r), s_(r.session), p_(s_.project), o_(s_.options), in_(r.in) {}
 
-    // Step 1: up to the next event number; false at the end of the events.
+    // Reads up to the next event number; false at the end of the events.
     bool find_event_number() {
         for (;;) {
             if (cmx::is_event_number(r_.token)) return true;
@@ -161,7 +161,7 @@ private:
     trackliste* track_ = nullptr;
 };
 
-// Step 5: the channels of a NONE event are named on a line after it ("AUD  3", "A  3"). The look
+// The channels of a NONE event are named on a line after it ("AUD  3", "A  3"). The look
 // passes over comment lines and, for the first half of a two-line transition, over its second
 // half, and stops at the next event: an event without such a line keeps the type NONE.
 std::string EventReader::channels_after_none(int64_t n, bool two_line) {
@@ -191,7 +191,7 @@ std::string EventReader::channels_after_none(int64_t n, bool two_line) {
     return type;
 }
 
-// Step 8: the second half of a two-line transition is the next line with the same event number;
+// The second half of a two-line transition is the next line with the same event number;
 // lines between the halves ("FCM:", comments) are passed over. True with the reader behind that
 // number; false when the next event has another number (a first half without its pair).
 bool EventReader::find_second_half(int64_t n) {
@@ -207,7 +207,7 @@ bool EventReader::find_second_half(int64_t n) {
     }
 }
 
-// Step 6: one track per distinct type text, made in order of first appearance.
+// One track per distinct type text, made in order of first appearance.
 trackliste* EventReader::track_for(const std::string& type) {
     auto it = r_.track_by_type.find(type);
     if (it != r_.track_by_type.end()) return it->second;
@@ -229,7 +229,7 @@ void EventReader::read_event() {
     const size_t after_number = in_.position();
     const size_t line = in_.line_number();
 
-    // Step 3: reel, track type and transition; a transition field longer than one character is
+    // Reel, track type and transition; a transition field longer than one character is
     // not there (the field is the source in). The fields are those of the event's line: a line
     // cut short leaves the rest empty instead of taking the next event's fields.
     std::string reel = line_word(in_);
@@ -255,7 +255,7 @@ void EventReader::read_event() {
         return;
     }
 
-    // Step 2.
+    // The clip.
     ++p_.clip_count;
     eventliste c;
     c.muted = "0";
@@ -268,7 +268,7 @@ void EventReader::read_event() {
     c.fade_out_curve = "\"*default\"";
     c.source_path = reel;
 
-    // Step 4.
+    // Source in and out, record in and out.
     c.rec_in = timecode(times[0]);
     c.rec_out = timecode(times[1]);
     c.play_in = record_time(times[2]);
@@ -287,10 +287,8 @@ void EventReader::read_event() {
     }
     const bool zero_length = c.play_in == c.play_out;
 
-    // Step 5.
     if (type == "NONE") type = channels_after_none(n, zero_length);
 
-    // Step 6.
     if (!track_ || type != previous_type_) {
         track_ = track_for(type);
         previous_type_ = type;
@@ -298,7 +296,7 @@ void EventReader::read_event() {
     trackliste& track = *track_;
     CmxTrackEnd& end = r_.track_ends[&track];
 
-    // Step 7: the clip goes to the end of the track; an empty track takes it at once.
+    // The clip goes to the end of the track; an empty track takes it at once.
     eventliste* prev = end.last_clip;
     c.prev = prev;
     c.clip_id = prev ? prev->clip_id + 1 : 1;
@@ -310,7 +308,8 @@ void EventReader::read_event() {
         linked = true;
     }
 
-    // Steps 8 and 9.
+    // A zero-length event announces a transition on the next line; a one-line event is linked,
+    // or continues a clip that is nothing but its fade-in.
     bool dissolve = false;
     const size_t after_first_half = in_.position();
     const bool two_line = zero_length && find_second_half(n);
@@ -375,7 +374,7 @@ void EventReader::read_event() {
         }
     }
 
-    // Step 10: "REEL AX IS CLIP file".
+    // "REEL AX IS CLIP file".
     r_.token = next_token(in_);
     if (r_.token == "REEL") {
         std::string t = token(in_);
@@ -392,7 +391,7 @@ void EventReader::read_event() {
         r_.token = t;
     }
 
-    // Step 11: the same event number again.
+    // The same event number again.
     if (cmx::is_event_number(r_.token) && cmx::event_number(r_.token) == n) {
         if (transition != "K") {
             --p_.clip_count;
@@ -403,23 +402,20 @@ void EventReader::read_event() {
         }
     }
 
-    // Step 12.
+    // Channel and motion lines.
     while (r_.token == "AUD" || r_.token == "A" || r_.token == "M2") {
         finish_line(in_);
         r_.token = next_token(in_);
     }
 
-    // Step 13.
     if (!r_.token.empty() && (r_.token[0] == '*' || r_.token == "CLIP:" || r_.token == "EFFECTS"))
         comment_block(*clip, track);
 
-    // Step 14.
     if (r_.token == "FINAL") {
         if (cmx::field_on_line(in_, ':') == "CUT PRO REEL") finish_line(in_);
         r_.token = next_token(in_);
     }
 
-    // Step 15.
     clean_name(clip->name, '"', o_.opt_FillEmptyClipNames);
     clip->orig_name = clip->name;
     if (r_.first_clip) {
@@ -429,14 +425,14 @@ void EventReader::read_event() {
     if (clip->play_in < p_.project_start) p_.project_start = clip->play_in;
     if (clip->play_out > p_.project_end) p_.project_end = clip->play_out;
 
-    // Steps 16 and 17.
+    // Gain lines, then further channel and motion lines.
     read_cmx_gain_lines(r_, track);
     while (!in_.eof() && (r_.token.empty() || r_.token == "AUD" || r_.token == "A" || r_.token == "M2")) {
         if (!r_.token.empty()) finish_line(in_);
         r_.token = next_token(in_);
     }
 
-    // Step 18: the media file.
+    // The media file.
     std::string path = clip->source_path;
     int64_t index = 0;
     // After a FIXREEL: table a numbered reel is the table's file; a reel that is no number is not
@@ -461,7 +457,6 @@ void EventReader::read_event() {
     clip->source_path = ref.name;
     if (media) clip->source_index = ref.index;
 
-    // Step 19.
     const int64_t timeline_length = cmx::sub(clip->play_out, clip->play_in);
     const int64_t source_length = cmx::sub(clip->rec_out, clip->rec_in);
     const bool resampled = timeline_length != source_length && !dissolve;
@@ -471,12 +466,11 @@ void EventReader::read_event() {
                             format_timecode(p_, cmx::add(clip->play_in, p_.project_offset)) + " " +
                             std::to_string(cmx::sub(timeline_length, source_length)));
 
-    // Step 20.
     clip->orig_source_index = clip->source_index;
     clip->multichannel = ref.multichannel ? 1 : 0;
     if (clip->multichannel && !track.has_multichannel) track.has_multichannel = 1;
 
-    // Step 21: source times as BWF time stamps of the file. A file without a time stamp (every
+    // Source times as BWF time stamps of the file. A file without a time stamp (every
     // offline reel) leaves them as they are: giving its resampled clips their source length there
     // moves cuts by the list's rounding, and edit clearing then drops the clip that follows.
     if (o_.opt_CMX_SAVE_WITH_BWFTC) {
@@ -494,10 +488,9 @@ void EventReader::read_event() {
         }
     }
 
-    // Step 22.
     ++(clip->fade_in ? p_.fade_in_count : p_.hard_cut_count);
 
-    // Step 23: video events.
+    // Video events.
     if (!type.empty() && type.back() == 'V') {
         if (!o_.opt_cmx_set_audioclip && linked && track.clips != clip && clip->prev) {
             clip->prev->next = nullptr;
@@ -507,7 +500,7 @@ void EventReader::read_event() {
     }
 }
 
-// Step 13: the comment lines of an event, from the token that opened the block.
+// The comment lines of an event, from the token that opened the block.
 void EventReader::comment_block(eventliste& clip, trackliste& track) {
     if (r_.token == "CLIP:" && !r_.importing) p_.edl_version = "CMX3600 MEDIA 100 EDL";
     for (;;) {
@@ -557,7 +550,7 @@ void EventReader::comment_line(eventliste& clip, trackliste& track, std::string 
         if (cmx::ends_with_no_case(trimmed, ext)) clip.source_path = trimmed;
 }
 
-// Step 23: a cycle marker for a video event, in order of position.
+// A cycle marker for a video event, in order of position.
 void EventReader::add_marker(const eventliste& clip) {
     ++p_.marker_count;
     markerliste m;

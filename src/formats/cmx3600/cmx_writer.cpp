@@ -126,7 +126,9 @@ void Writer::write() {
     for (;;) {
         Lane* next = nullptr;
         for (Lane& lane : lanes) {
-            if (!lane.next_clip || lane.next_clip->play_in >= end) continue;
+            // A clip that starts at the very end has nothing to play.
+            while (lane.next_clip && lane.next_clip->play_in >= end) lane.next_clip = lane.next_clip->next;
+            if (!lane.next_clip) continue;
             if (!next || lane.next_clip->play_in < next->next_clip->play_in) next = &lane;
         }
         if (!next) return;

@@ -39,8 +39,9 @@ std::string field_text(std::string_view row, Field f) {
     return std::string(text);
 }
 
+// The share of the file read; a last row cut short ends at the end of the file, not past it.
 int percent_of(size_t position, size_t size) {
-    return size == 0 ? 100 : static_cast<int>(static_cast<uint64_t>(position) * 100 / size);
+    return size == 0 ? 100 : static_cast<int>(static_cast<uint64_t>(std::min(position, size)) * 100 / size);
 }
 
 }  // namespace

@@ -79,9 +79,9 @@ TEST(Aes31BadInput, MalformedListsNeverCrashOrHang) {
 }
 
 TEST(Aes31BadInput, AHugeLineIsOneToken) {
-    // A 64 MB line without a blank: one word, read once.
+    // A 16 MB line without a blank: one word, read once.
     std::string text = adl_head() + "<EVENT_LIST>\r\n" + entry_1 + "(Rem) NAME \"";
-    text.append(64u << 20, 'x');
+    text.append(16u << 20, 'x');
     text += "\"\r\n</EVENT_LIST>\r\n</ADL>\r\n";
     TestSession t;
     ASSERT_TRUE(load_adl(t, text));

@@ -254,6 +254,7 @@ TEST(Aes31Import, AppendsTracksMediaClipsAndPrefixedMarkersButNoAutomation) {
     ASSERT_EQ(clips_of(more).size(), 1u);
     EXPECT_EQ(more->clips->source_path, "Q:\\src1.wav");
     EXPECT_EQ(more->clips->source_index, 3);
+    EXPECT_EQ(more->clips->orig_source_index, 3);
     EXPECT_EQ(more->gain_points, nullptr);
     ASSERT_EQ(t.host.messages.size(), 1u);
     EXPECT_EQ(t.host.messages[0].text,
@@ -264,6 +265,16 @@ TEST(Aes31Import, AppendsTracksMediaClipsAndPrefixedMarkersButNoAutomation) {
     EXPECT_EQ(last->name, "IMPORT late");
     EXPECT_EQ(last->imported, 1);
     EXPECT_EQ(last->marker_index, 3);
+
+    // Saved, the imported clips keep their own files.
+    t->options.opt_export_Only_Used_Files = false;
+    TestSession again;
+    ASSERT_TRUE(load_adl(again, save_adl(*t)));
+    std::vector<std::string> paths;
+    for (const trackliste* tr : each(again->project.track_list.head()))
+        for (const eventliste* c : clips_of(tr)) paths.push_back(c->source_path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"C:\\A\\b.wav", "?:\\Sound FX\\door.wav", "Q:\\src1.wav"}));
+    EXPECT_EQ(more->clips->source_index, 3);  // the save gave the references back
 }
 
 TEST(Aes31Import, NoToADifferentSampleRateLeavesTheProjectUnchanged) {
@@ -287,6 +298,26 @@ TEST(Aes31Import, ARefusedFrameRateKeepsTheProjectRates) {
     EXPECT_FALSE(import_adl(t, adl_head("S48000", "29.97")));
     EXPECT_EQ(t->project.project_frame_rate, 25);
     EXPECT_EQ(t->project.project_sample_rate, 48000);
+}
+
+TEST(Aes31Import, AProjectWhoseRatesWereClearedTakesTheFilesRates) {
+    // A save refused for its rates clears them; an Import into that project used to divide by
+    // a frame rate of 0.
+    TestSession t;
+    ASSERT_TRUE(load_adl(t, aes31_fixture("other_daw.adl")));
+    t->project.project_frame_rate = 0;
+    t->project.project_sample_rate = 0;
+    t.host.answers.push_back(button_yes);  // "Different samplerate!"
+    ASSERT_TRUE(import_adl(t, adl_head("S44100", "30") + adl_sources(1) +
+                                  "<EVENT_LIST> (Entry) 1 (Cut) I 1 1 1 00:00:00:00/0000 00:00:01:00/0000 "
+                                  "00:00:02:00/0000 _ </EVENT_LIST>"));
+    EXPECT_EQ(t->project.project_sample_rate, 44100);
+    EXPECT_EQ(t->project.project_frame_rate, 30);
+    const trackliste* last = t->project.track_list.head();
+    while (last->next) last = last->next;
+    ASSERT_NE(last->clips, nullptr);
+    EXPECT_EQ(last->clips->play_in, 44100);
+    EXPECT_EQ(last->clips->play_out, 88200);
 }
 
 TEST(Aes31Corpus, ListsOfOtherProgramsLoad) {

@@ -372,14 +372,14 @@ TEST(VegasRoundTrip, KeepsTracksPositionsFadesGainsAndLock) {
     const int64_t video = b.file("Q:\\Video\\pic.mov", "VIDEO");
     trackliste* dialog = b.track("Track 0 AUDIO");
     trackliste* pic = b.track("Track 1 VIDEO");
-    struct Spec { trackliste* tr; int64_t file; int64_t in, out, rec; uint32_t fi, fo; int si, so; const char* ci; const char* co; const char* gain; const char* lock; const char* path; };
-    const Spec specs[] = {
+    struct Planned { trackliste* tr; int64_t file; int64_t in, out, rec; uint32_t fi, fo; int si, so; const char* ci; const char* co; const char* gain; const char* lock; const char* path; };
+    const Planned planned[] = {
         {dialog, audio, 48001, 96007, 12345, 481, 0, 100, 0, "\"*default\"", "\"*default\"", "-6.02", "1", "Q:\\Audio\\dialog.wav"},
         {dialog, audio, 96007, 1234567, 3, 0, 4799, 0, -100, "\"*default\"", "\"*default2\"", "3.50", "0", "Q:\\Audio\\dialog.wav"},
         {dialog, audio, 172800000, 172800001, 99999999, 1, 1, -100, 100, "\"*default2\"", "\"*default\"", "0.00", "0", "Q:\\Audio\\dialog.wav"},
         {pic, video, 0, 48000 * 60, 0, 0, 0, 0, 0, "\"*default\"", "\"*default\"", "-20.00", "1", "Q:\\Video\\pic.mov"},
     };
-    for (const auto& s : specs) {
+    for (const auto& s : planned) {
         eventliste c = make_clip(s.file, s.in, s.out, s.rec);
         c.fade_in = s.fi;
         c.fade_out = s.fo;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ std::string row(const std::string& cue, const std::string& tl_in, const std::str
 }
 
 std::string file(const std::vector<std::string>& rows) {
-    std::string f = "\x09\x08\x10\x00\x00";
+    std::string f("\x09\x08\x10\x00\x00", xls_lead_in);
     for (const auto& r : rows) f += r;
     return f;
 }
@@ -92,33 +93,29 @@ TEST(XlsCueList, ARowGivesAClipAndACycleMarker) {
 }
 
 TEST(XlsCueList, TimelineLengthsWithinTwoSamplesFollowTheSource) {
-    // At 25 fps a second of R samples holds 25 frames of R div 25 samples, so a timeline of
-    // "one second less a frame" and a source of 24 frames differ by R mod 25 samples.
-    struct Case { const char* name; int32_t sample_rate; bool timeline_longer; int64_t difference; };
+    // A timecode field has no room for a sample remainder, so a timeline a sample off its source
+    // is written here at 25 Hz and 25 fps, where a frame is one sample. The source is 1 s long.
+    struct Case { const char* name; const char* timeline_out; int64_t difference; };
     const Case cases[] = {
-        {"equal", 48000, true, 0},          {"one_longer", 48001, true, 0},  {"two_longer", 48002, true, 0},
-        {"three_longer", 48003, true, 3},   {"one_shorter", 48001, false, 0}, {"two_shorter", 48002, false, 0},
-        {"three_shorter", 48003, false, -3},
+        {"equal", "00:00:01:00", 0},         {"one_longer", "00:00:01:01", 0},   {"two_longer", "00:00:01:02", 0},
+        {"three_longer", "00:00:01:03", 3},  {"one_shorter", "00:00:00:24", 0},  {"two_shorter", "00:00:00:23", 0},
+        {"three_shorter", "00:00:00:22", -3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestSession t;
-        t->project.project_sample_rate = c.sample_rate;
+        t->project.project_sample_rate = 25;
         t->project.project_frame_rate = 25;
-        const std::string seconds_in = "00:00:00:01", seconds_out = "00:00:01:00";
-        const std::string frames_in = "00:00:00:00", frames_out = "00:00:00:24";
-        read_xls_cue_list(*t, file({c.timeline_longer ? row("1", seconds_in, seconds_out, frames_in, frames_out)
-                                                       : row("1", frames_in, frames_out, seconds_in, seconds_out)}));
+        read_xls_cue_list(*t, file({row("1", "00:00:00:00", c.timeline_out, "00:00:05:00", "00:00:06:00")}));
         const eventliste* e = clips_of(t->project).at(0);
+        EXPECT_EQ(e->rec_out - e->rec_in, 25);
         EXPECT_EQ((e->play_out - e->play_in) - (e->rec_out - e->rec_in), c.difference);
         const auto logged = log_texts(t->project);
-        if (c.difference != 0) {
-            ASSERT_EQ(logged.size(), 1u);
-            EXPECT_EQ(logged[0].rfind("Loading: Resampling at 1 * 00:00:00:", 0), 0u) << logged[0];
-            EXPECT_EQ(logged[0].substr(logged[0].size() - 3), c.difference > 0 ? " 3" : "-3");
-        } else {
+        if (c.difference != 0)
+            EXPECT_EQ(logged, std::vector<std::string>{"Loading: Resampling at 1 * 00:00:00:00 " +
+                                                       std::to_string(c.difference)});
+        else
             EXPECT_TRUE(logged.empty());
-        }
     }
 }
 
@@ -164,6 +161,7 @@ TEST(XlsCueList, FileLengths) {
         EXPECT_EQ(t->project.clip_count, static_cast<int32_t>(c.clips));
         EXPECT_EQ(t->project.marker_list.size(), c.clips);
         EXPECT_EQ(!log_texts(t->project).empty(), c.logged);
+        for (int percent : t.host.progress_values) EXPECT_LE(percent, 100);
     }
 }
 
@@ -175,6 +173,16 @@ TEST(XlsCueList, RandomBytesOfAnyLength) {
         TestSession t;
         ASSERT_TRUE(load(t, bytes));
         EXPECT_EQ(t->project.clip_count, static_cast<int32_t>(length > 5 + 163 ? (length - 5 + 70) / 234 : 0));
+    }
+}
+
+// Inputs the fuzzer found: a last row of 170 bytes once put the progress bar past 100.
+TEST(XlsCueList, FuzzFindings) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RW_FIXTURES) / "xls" / "fuzz")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        TestSession t;
+        ASSERT_TRUE(load(t, read_file_bytes(entry.path())));
+        for (int percent : t.host.progress_values) EXPECT_LE(percent, 100);
     }
 }
 
