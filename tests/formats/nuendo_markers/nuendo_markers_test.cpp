@@ -336,6 +336,14 @@ TEST(NuendoMarkers, BothMenuItemsLoad) {
         EXPECT_EQ(t->project.track_count, 0);
     }
     EXPECT_EQ(t.host.messages.front().text, "Load new EDL?");
+
+    // A project of markers only is saved with its markers (here as a Samplitude EDL).
+    t.host.options_answers.push_back(true);
+    t.host.save_files.push_back((dir / "song.edl").string());
+    ASSERT_EQ(run_command(app, *find_command("SaveSamplitudeEDL1")), CommandResult::done);
+    const std::string saved = read_file_bytes(dir / "song.edl");
+    EXPECT_NE(saved.find("Markerlist:"), std::string::npos);
+    EXPECT_NE(saved.find("      528000       0                      \"A\""), std::string::npos) << saved;
 }
 
 }  // namespace
