@@ -5,7 +5,6 @@
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "formats/aes31/aes31_adl.hpp"
 #include "model/edit_rules.hpp"
@@ -49,8 +48,10 @@ std::string file_tc(const Project& p, const audioliste& m, int64_t samples) {
     return format_timecode(p, true, rate, samples);
 }
 
+// At least four digits: 0001.
 std::string index_number(int64_t index) {
-    std::string digits = std::to_string(index < 0 ? -(index + 1) + uint64_t{1} : uint64_t(index));
+    const uint64_t magnitude = index < 0 ? 0 - static_cast<uint64_t>(index) : static_cast<uint64_t>(index);
+    std::string digits = std::to_string(magnitude);
     if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
     return index < 0 ? "-" + digits : digits;
 }

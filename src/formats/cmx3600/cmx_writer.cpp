@@ -45,6 +45,12 @@ std::string reel_field(int64_t source_index) {
     return text;
 }
 
+// `a` fades out into `b`, the clip after it: `b` starts inside `a`'s fade-out range. A clip after
+// it that starts before `a` itself (a track out of order) is no dissolve partner.
+bool dissolves_into(const eventliste& a, const eventliste& b) {
+    return a.fade_out > 0 && b.play_in < a.play_out && b.play_in > a.play_in;
+}
+
 // Rounded down to a whole number of frames (in samples).
 int64_t whole_frames(int64_t x, int64_t spf) {
     int64_t q = x / spf;
@@ -150,7 +156,7 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
     const std::string reel = reel_field(k.source_index);
     const int64_t source_length = sub(k.rec_out, k.rec_in);
     // The clip in front fades into this one: its dissolve line stands for this clip's start.
-    const bool crossfaded = lane.before && k.play_in < lane.before->play_out && lane.before->fade_out > 0;
+    const bool crossfaded = lane.before && dissolves_into(*lane.before, k);
 
     if (!crossfaded) {
         const int64_t n = new_event();
@@ -164,8 +170,9 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
         int64_t record_out = sub(add(k.play_in, source_length), k.fade_out);
         if (o_.opt_CMX_SAVE_Remove_Overlaps && k.next) {
             const int64_t next_in = k.next->play_in;
-            // An overlap is cut, a gap of up to one frame closed.
-            if (next_in < k.play_out || sub(next_in, k.play_out) <= spf_) record_out = next_in;
+            // An overlap is cut, a gap of up to one frame closed; a next clip that starts before
+            // this one (a track out of order) cuts nothing, or the event would end before it starts.
+            if ((next_in < k.play_out || sub(next_in, k.play_out) <= spf_) && next_in > k.play_in) record_out = next_in;
         }
         event_line(n, reel, ch, transition, add(k.rec_in, tr), add(sub(k.rec_out, k.fade_out), tr), add(k.play_in, off_),
                    add(record_out, off_));
@@ -179,7 +186,7 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
     const int64_t source_fade_start = add(sub(k.rec_out, k.fade_out), tr);
     event_line(n, reel, ch, kCut, source_fade_start, source_fade_start, add(fade_start, off_), add(fade_start, off_));
     const eventliste* next = k.next;
-    if (next && next->play_in < k.play_out) {
+    if (next && dissolves_into(k, *next)) {
         // Crossfade: the dissolve into the next clip, its source and record of equal frame length.
         const audioliste* next_media = media_of(*next);
         const int64_t tr2 = time_reference(next_media);
