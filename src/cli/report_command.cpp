@@ -13,84 +13,14 @@
 #include "app/reports.hpp"
 #include "app/settings.hpp"
 #include "app/startup.hpp"
+#include "cli/cli_common.hpp"
 #include "cli/cli_host.hpp"
 #include "model/session.hpp"
 #include "platform/codepage.hpp"
 #include "platform/settings_store.hpp"
 
 namespace rw::cli {
-namespace {
 
-struct FormatName {
-    const char* name;
-    FormatId id;
-};
-
-// The names of `convert` (the Samplitude versions read alike).
-constexpr FormatName format_table[] = {
-    {"samplitude", FormatId::samplitude_edl}, {"samplitude15", FormatId::samplitude_edl},
-    {"vip", FormatId::samplitude_vip},        {"aes31", FormatId::aes31},
-    {"cmx", FormatId::cmx3600},               {"opentl", FormatId::opentl},
-    {"nuendo-xml", FormatId::nuendo_xml},     {"pt5", FormatId::protools5},
-    {"vegas", FormatId::vegas},               {"nuendo-markers", FormatId::nuendo_markers},
-    {"xls", FormatId::xls},
-};
-
-std::string absolute(const std::string& p) {
-    std::error_code ec;
-    auto a = std::filesystem::absolute(p, ec);
-    return ec ? p : a.lexically_normal().string();
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// "D:=folder|Label" with the folder made absolute.
-std::string with_absolute_folder(const std::string& entry) {
-    const auto eq = entry.find('=');
-    if (eq == std::string::npos) return entry;
-    const auto bar = entry.find('|', eq);
-    const std::string folder = entry.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
-    if (folder.empty()) return entry;
-    return entry.substr(0, eq + 1) + absolute(folder) + (bar == std::string::npos ? "" : entry.substr(bar));
-}
-
-// The input format: --from, else the extension (a ".edl" by its first line).
-std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
-    if (!from.empty()) {
-        for (const auto& f : format_table)
-            if (from == f.name) return f.id;
-        err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
-        return std::nullopt;
-    }
-    const std::string ext = lower(std::filesystem::path(host_path).extension().string());
-    if (ext == ".edl") {
-        std::ifstream in(host_path, std::ios::binary);
-        std::string head(14, '\0');
-        in.read(head.data(), 14);
-        head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
-        return head == "Samplitude EDL" ? FormatId::samplitude_edl : FormatId::cmx3600;
-    }
-    for (const auto& f : all_formats())
-        for (const auto& e : f.extensions)
-            if (e == ext) return f.id;
-    err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
-    return std::nullopt;
-}
-
-const char* result_text(CommandResult r) {
-    switch (r) {
-        case CommandResult::done: return "done";
-        case CommandResult::cancelled: return "cancelled";
-        case CommandResult::refused: return "refused";
-        case CommandResult::failed: return "failed";
-    }
-    return "";
-}
-
-}  // namespace
 
 int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
     const int chosen = !args.log.empty() + !args.markers_csv.empty() + !args.edits_csv.empty();

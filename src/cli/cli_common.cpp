@@ -1,0 +1,86 @@
+#include "cli/cli_common.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+namespace rw::cli {
+
+namespace {
+
+constexpr FormatName format_table[] = {
+    {"samplitude", FormatId::samplitude_edl, false}, {"samplitude15", FormatId::samplitude_edl, true},
+    {"vip", FormatId::samplitude_vip, false},        {"aes31", FormatId::aes31, false},
+    {"cmx", FormatId::cmx3600, false},               {"opentl", FormatId::opentl, false},
+    {"nuendo-xml", FormatId::nuendo_xml, false},     {"pt5", FormatId::protools5, false},
+    {"vegas", FormatId::vegas, false},               {"nuendo-markers", FormatId::nuendo_markers, false},
+    {"xls", FormatId::xls, false},
+};
+
+}  // namespace
+
+const FormatName* find_format_name(const std::string& name) {
+    for (const auto& f : format_table)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::vector<std::string> format_names() {
+    std::vector<std::string> names;
+    for (const auto& f : format_table) names.push_back(f.name);
+    return names;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    auto a = std::filesystem::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+
+std::string with_absolute_folder(const std::string& entry) {
+    const auto eq = entry.find('=');
+    if (eq == std::string::npos) return entry;
+    const auto bar = entry.find('|', eq);
+    const std::string folder = entry.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
+    if (folder.empty()) return entry;
+    return entry.substr(0, eq + 1) + absolute(folder) + (bar == std::string::npos ? "" : entry.substr(bar));
+}
+
+std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
+    if (!from.empty()) {
+        if (const FormatName* f = find_format_name(from)) return f->id;
+        err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
+        return std::nullopt;
+    }
+    const std::string ext = lower(std::filesystem::path(host_path).extension().string());
+    if (ext == ".edl") {
+        std::ifstream in(host_path, std::ios::binary);
+        std::string head(14, '\0');
+        in.read(head.data(), 14);
+        head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        return head == "Samplitude EDL" ? FormatId::samplitude_edl : FormatId::cmx3600;
+    }
+    for (const auto& f : all_formats())
+        for (const auto& e : f.extensions)
+            if (e == ext) return f.id;
+    err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
+    return std::nullopt;
+}
+
+const char* result_text(CommandResult r) {
+    switch (r) {
+        case CommandResult::done: return "done";
+        case CommandResult::cancelled: return "cancelled";
+        case CommandResult::refused: return "refused";
+        case CommandResult::failed: return "failed";
+    }
+    return "";
+}
+
+}  // namespace rw::cli
