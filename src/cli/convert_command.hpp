@@ -51,8 +51,6 @@ struct InfoArgs {
 int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err);
 int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
 
-// Format names of the command line ("samplitude", "samplitude15", "aes31", "cmx" ...).
-std::vector<std::string> format_names();
 // What --to takes besides the format names: "cmx-cycle-markers" (the Export "Cycle Marker to CMX").
 inline constexpr const char* kCmxCycleMarkers = "cmx-cycle-markers";
 
