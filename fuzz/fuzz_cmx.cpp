@@ -2,7 +2,8 @@
 // 25 fps, Yes to everything), imports the same bytes into the result, writes the project as a
 // CMX list and as a cycle-marker list, and reads the written list again. Besides the sanitizers
 // it checks what the format promises: the header check and the Load agree, and a list this
-// program wrote is never refused and holds no more than eight channels.
+// program wrote is never refused, holds no more than eight channels and no event that ends
+// before it starts.
 
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextInput written = TextInput::over(out.bytes());
     if (!load_cmx_edl(reread, written)) AnsweringHost::fail("a written list is refused");
     if (reread.project.track_count > 8) AnsweringHost::fail("a written list holds more than eight channels");
+    for (const markerliste* m = reread.project.log_messages.head(); m; m = m->next)
+        if (m->name.find("record out before record in") != std::string::npos)
+            AnsweringHost::fail("a written event ends before it starts");
     TextInput written_markers = TextInput::over(markers.bytes());
     AnsweringHost host3;
     Session marker_session(host3, Services::fixed(1767323045, 12345));

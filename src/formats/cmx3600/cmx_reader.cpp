@@ -135,6 +135,7 @@ private:
     }
     int64_t record_time(std::string_view text) { return cmx::sub(timecode(text), r_.record_shift); }
 
+    void read_times(eventliste& c, const std::string (&times)[4], const std::string& number, size_t line);
     std::string channels_after_none(int64_t n, bool two_line);
     bool find_second_half(int64_t n);
     trackliste* track_for(const std::string& type);
@@ -160,6 +161,32 @@ private:
     std::string previous_type_;
     trackliste* track_ = nullptr;
 };
+
+// Source in and out, record in and out of an event line.
+void EventReader::read_times(eventliste& c, const std::string (&times)[4], const std::string& number, size_t line) {
+    c.rec_in = timecode(times[0]);
+    c.rec_out = timecode(times[1]);
+    c.play_in = record_time(times[2]);
+    c.play_out = record_time(times[3]);
+    if (c.rec_out < c.rec_in) c.rec_out = cmx::add(c.rec_out, 86400 * r_.rate);  // the source passes midnight
+    if (c.rec_out < c.rec_in) {
+        // Still before its in (an hours field past 24): the source takes the record length.
+        log_message(s_, "Loading: source out before source in at event " + number + " (line " + std::to_string(line) +
+                            "); the clip takes its record length");
+        c.rec_out = cmx::add(c.rec_in, std::max<int64_t>(0, cmx::sub(c.play_out, c.play_in)));
+    }
+    // Media without timecode are listed with 00:00:00:00 as source in and out (Avid does so):
+    // the clip plays from there for its record length.
+    if (c.rec_in == c.rec_out && c.play_out > c.play_in) {
+        c.rec_out = cmx::add(c.rec_in, c.play_out - c.play_in);
+        ++r_.empty_source_events;
+    }
+    if (c.play_out < c.play_in) {
+        log_message(s_, "Loading: record out before record in at event " + number + " (line " + std::to_string(line) +
+                            "); the clip takes its source length");
+        c.play_out = cmx::add(c.play_in, cmx::sub(c.rec_out, c.rec_in));
+    }
+}
 
 // The channels of a NONE event are named on a line after it ("AUD  3", "A  3"). The look
 // passes over comment lines and, for the first half of a two-line transition, over its second
@@ -268,23 +295,7 @@ void EventReader::read_event() {
     c.fade_out_curve = "\"*default\"";
     c.source_path = reel;
 
-    // Source in and out, record in and out.
-    c.rec_in = timecode(times[0]);
-    c.rec_out = timecode(times[1]);
-    c.play_in = record_time(times[2]);
-    c.play_out = record_time(times[3]);
-    if (c.rec_out < c.rec_in) c.rec_out = cmx::add(c.rec_out, 86400 * r_.rate);  // the source passes midnight
-    // Media without timecode are listed with 00:00:00:00 as source in and out (Avid does so):
-    // the clip plays from there for its record length.
-    if (c.rec_in == c.rec_out && c.play_out > c.play_in) {
-        c.rec_out = cmx::add(c.rec_in, c.play_out - c.play_in);
-        ++r_.empty_source_events;
-    }
-    if (c.play_out < c.play_in) {
-        log_message(s_, "Loading: record out before record in at event " + number_text + " (line " +
-                            std::to_string(line) + "); the clip takes its source length");
-        c.play_out = cmx::add(c.play_in, cmx::sub(c.rec_out, c.rec_in));
-    }
+    read_times(c, times, number_text, line);
     const bool zero_length = c.play_in == c.play_out;
 
     if (type == "NONE") type = channels_after_none(n, zero_length);
@@ -334,10 +345,7 @@ void EventReader::read_event() {
         }
         clip->source_path = second_reel;
         for (auto& t : times) t = line_word(in_);
-        clip->rec_in = timecode(times[0]);
-        clip->rec_out = timecode(times[1]);
-        clip->play_in = record_time(times[2]);
-        clip->play_out = record_time(times[3]);
+        read_times(*clip, times, number_text, in_.line_number());
         const int64_t record_length = cmx::sub(clip->play_out, clip->play_in);
         if (cmx::sub(clip->rec_out, clip->rec_in) != record_length) clip->rec_out = cmx::add(clip->rec_in, record_length);
         if (fade) {

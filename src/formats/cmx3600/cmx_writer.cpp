@@ -1,5 +1,6 @@
 // Writing a CMX 3600 EDL: the selected tracks flattened into one list in time order.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -167,7 +168,8 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
                        add(k.play_in, off_));
             transition = " D    " + three_digits(k.fade_in / spf_) + " ";
         }
-        int64_t record_out = sub(add(k.play_in, source_length), k.fade_out);
+        // A clip of another list whose source ends before it starts still ends no earlier than it starts.
+        int64_t record_out = std::max(k.play_in, sub(add(k.play_in, source_length), k.fade_out));
         if (o_.opt_CMX_SAVE_Remove_Overlaps && k.next) {
             const int64_t next_in = k.next->play_in;
             // An overlap is cut, a gap of up to one frame closed; a next clip that starts before
@@ -182,7 +184,7 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
     if (k.fade_out == 0) return;
     const int64_t n = new_event();
     const std::string ddd = three_digits(k.fade_out / spf_);
-    const int64_t fade_start = sub(add(k.play_in, source_length), k.fade_out);
+    const int64_t fade_start = std::max(k.play_in, sub(add(k.play_in, source_length), k.fade_out));
     const int64_t source_fade_start = add(sub(k.rec_out, k.fade_out), tr);
     event_line(n, reel, ch, kCut, source_fade_start, source_fade_start, add(fade_start, off_), add(fade_start, off_));
     const eventliste* next = k.next;
@@ -193,7 +195,8 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
         const int64_t src_in = add(next->rec_in, tr2);
         const int64_t src_out = add(sub(next->rec_out, next->fade_out), tr2);
         const int64_t rec_in = add(next->play_in, off_);
-        const int64_t rec_out = add(sub(add(next->play_in, sub(next->rec_out, next->rec_in)), next->fade_out), off_);
+        const int64_t rec_out =
+            add(std::max(next->play_in, sub(add(next->play_in, sub(next->rec_out, next->rec_in)), next->fade_out)), off_);
         const int64_t q = sub(sub(whole_frames(rec_out, spf_), whole_frames(rec_in, spf_)),
                               sub(whole_frames(src_out, spf_), whole_frames(src_in, spf_)));
         event_line(n, reel_field(next->source_index), ch, " D    " + ddd + " ", src_in, add(src_out, q), rec_in, rec_out);
@@ -201,7 +204,7 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
     } else {
         // Fade to black.
         event_line(n, kBlack, ch, " D    " + ddd + " ", source_fade_start, add(k.rec_out, tr), add(fade_start, off_),
-                   add(add(k.play_in, source_length), off_));
+                   add(std::max(fade_start, add(k.play_in, source_length)), off_));
         tail_lines(ch, k.name, media);
     }
 }

@@ -1,6 +1,6 @@
 // CMX lists that are cut off, malformed, binary or huge: read as far as the format allows or
 // refused with the format's message, never a crash or a hang. The cases the fuzzer found are
-// kept in tests/fixtures/cmx/fuzz/.
+// kept in tests/fixtures/cmx/fuzz/ and go through what the fuzz target checks.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,12 @@ TEST(CmxBadInput, MalformedEventLines) {
         {"cut after the reel", "002  R", 2, "has no record in and out"},
         {"record out before record in", "002  R  A  C  00:00:00:00 00:00:05:00 01:00:15:00 01:00:10:00", 3,
          "record out before record in at event 002"},
+        {"second half with record out before record in",
+         "002  R  A  C  00:00:05:00 00:00:05:00 01:00:10:00 01:00:10:00\r\n"
+         "002  S  A  D  010 00:00:00:00 00:00:05:00 01:00:15:00 01:00:10:00",
+         3, "record out before record in at event 002 (line 4)"},
+        {"source hours past 24", "002  R  A  C  24:59:59:00 00:00:02:00 01:00:10:00 01:00:15:00", 3,
+         "source out before source in at event 002 (line 3); the clip takes its record length"},
         {"transition without its pair", "002  R  A  C  00:00:05:00 00:00:05:00 01:00:10:00 01:00:10:00", 3, ""},
         {"a second half with another number", "002  R  A  C  00:00:05:00 00:00:05:00 01:00:10:00 01:00:10:00\r\n"
                                                "009  S  A  D  010 00:00:00:00 00:00:05:00 01:00:10:00 01:00:15:00",
@@ -151,12 +157,21 @@ TEST(CmxBadInput, WhatTheFuzzerFound) {
         if (!load_cmx(t, bytes)) continue;
         TextInput again(bytes);
         import_cmx_edl(*t, again);
+        int selected = 0;
+        for (trackliste* track = t->project.track_list.head(); track; track = track->next)
+            track->selected = ++selected <= 8;
         t->options.opt_export_Only_Used_Files = false;
         const std::string written = save_cmx(*t);
         TestSession reread;
-        EXPECT_TRUE(load_cmx(reread, written));
+        ASSERT_TRUE(load_cmx(reread, written));
+        EXPECT_LE(reread->project.track_count, 8);
+        // Every written event ends where it starts or later.
+        for (const markerliste* m : each(reread->project.log_messages.head()))
+            EXPECT_EQ(m->name.find("record out before record in"), std::string::npos) << m->name;
         ByteSink markers;
         write_cmx_cycle_markers(*t, markers);
+        TestSession marker_list;
+        EXPECT_TRUE(load_cmx(marker_list, markers.bytes()));
     }
 }
 

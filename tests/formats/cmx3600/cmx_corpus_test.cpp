@@ -61,7 +61,10 @@ const CorpusList corpus[] = {
     {"pycmx_test_24psf.edl", 25, {"V", "AA"}, {6, 2}, "00:00:00:00", "00:02:40:22", 7},
 };
 
+bool corpus_present() { return std::filesystem::is_directory(std::filesystem::path(RW_CORPUS) / "cmx"); }
+
 TEST(CmxCorpus, EveryListLoadsIntoItsTracksAndClips) {
+    if (!corpus_present()) GTEST_SKIP() << "no shared corpus beside the repository";
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RW_CORPUS) / "cmx")) {
         ++files;
@@ -100,6 +103,7 @@ TEST(CmxCorpus, EveryListLoadsIntoItsTracksAndClips) {
 }
 
 TEST(CmxCorpus, WhatTheListsDoNotCarryIsSaid) {
+    if (!corpus_present()) GTEST_SKIP() << "no shared corpus beside the repository";
     // A 59.94 list: its frame numbers above 29 cannot be read at any rate the program offers.
     TestSession fast;
     ASSERT_TRUE(load_cmx(fast, corpus_file("losslesscut_fcpx_edlx_5994.edl"), Rates{48000, 30}));

@@ -189,6 +189,27 @@ TEST(CmxWriter, EveryClipOfATrackIsWrittenOnceWhateverItsOrder) {
     EXPECT_EQ(events, 3);
 }
 
+TEST(CmxWriter, ATrackOutOfOrderIsWrittenWhole) {
+    // The clip after a fade-out starts before it: it is neither the end of an overlap nor the
+    // partner of a dissolve, and it keeps its own event.
+    TestSession t;
+    ASSERT_TRUE(load_cmx(t, cmx_lines({"TITLE: O", "001  X  A  C        00:00:00:00 00:00:10:00 01:00:10:00 01:00:20:00",
+                                       "002  X  A  C        00:00:10:00 00:00:10:00 01:00:20:00 01:00:20:00",
+                                       "002  BL A  D    025 00:00:00:00 00:00:01:00 01:00:20:00 01:00:21:00",
+                                       "003  Y  A  C        00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00"})));
+    prepare_save(t);
+    t->options.opt_CMX_SAVE_Use_Filenames = false;
+    EXPECT_EQ(lines_of(save_cmx(*t)),
+              (std::vector<std::string>{"TITLE: O",
+                                        "001       1 A      C        00:00:00:00 00:00:10:00 01:00:10:00 01:00:20:00",
+                                        "* FROM CLIP NAME: X",
+                                        "002       1 A      C        00:00:10:00 00:00:10:00 01:00:20:00 01:00:20:00",
+                                        "002      BL A      D    025 00:00:10:00 00:00:11:00 01:00:20:00 01:00:21:00",
+                                        "* FROM CLIP NAME: X",
+                                        "003       2 A      C        00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00",
+                                        "* FROM CLIP NAME: Y"}));
+}
+
 TEST(CmxWriter, OverlappingClipsWithoutAFadeAreBothWritten) {
     TestSession t;
     t->options.opt_edit_clear = false;
