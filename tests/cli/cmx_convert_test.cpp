@@ -7,27 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "support/cli_runner.hpp"
 #include "support/test_session.hpp"
 
 namespace rw {
 namespace {
 
-struct Output {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Output = test::CliOutput;
 
-Output cli(const test::TempDir& dir, const std::string& args) {
-    const std::string command = "RW_SETTINGS=" + (dir / "settings.reg").string() + " " + RW_CLI_PATH + " " + args +
-                                " 2>" + (dir / "stderr.txt").string();
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    return {WEXITSTATUS(status), out, test::read_file_bytes(dir / "stderr.txt")};
-}
+Output cli(const test::TempDir& dir, const std::string& args) { return test::run_cli(dir, args); }
 
 class CliCmx : public ::testing::Test {
 protected:

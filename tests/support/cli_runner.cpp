@@ -1,0 +1,21 @@
+#include "support/cli_runner.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace rw::test {
+
+CliOutput run_cli(const TempDir& dir, const std::string& args, bool in_checkout) {
+    const std::string command = std::string(in_checkout ? "cd " RW_EXAMPLES "/.. && " : "") + "RW_SETTINGS=" +
+                                (dir / "settings.reg").string() + " " + RW_CLI_PATH + " " + args + " 2>" +
+                                (dir / "stderr.txt").string();
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    return {WEXITSTATUS(status), out, read_file_bytes(dir / "stderr.txt")};
+}
+
+}  // namespace rw::test
