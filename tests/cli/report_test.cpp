@@ -13,7 +13,7 @@ namespace {
 
 using Output = test::CliOutput;
 
-Output cli(const test::TempDir& dir, const std::string& args) { return test::run_cli(dir, args); }
+Output cli(const test::TempDir& dir, const std::string& args) { return test::run_cli(dir, args, true); }
 
 std::string err_text(const test::TempDir& dir) { return test::read_file_bytes(dir / "stderr.txt"); }
 
