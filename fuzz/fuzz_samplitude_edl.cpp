@@ -13,30 +13,14 @@
 #include "model/session.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
-#include "platform/quiet_host.hpp"
+#include "fuzz_support.hpp"
 
 namespace {
 
 using namespace rw;
 
-class AnsweringHost : public QuietHost {
-public:
-    AnsweringHost() : QuietHost(QuietHost::agreeing()) {}
-    void progress(int percent) override {
-        if (percent < 0 || percent > 100) fail("progress outside 0..100");
-    }
-
-    static void fail(const char* what) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-};
-
-int count_markers(const Project& p) {
-    int n = 0;
-    for (const markerliste* m = p.marker_list.head(); m; m = m->next) ++n;
-    return n;
-}
+using fuzz::AnsweringHost;
+using fuzz::count_markers;
 
 }  // namespace
 

@@ -10,32 +10,15 @@
 #include "formats/vegas/vegas_edl.hpp"
 #include "media/export_list.hpp"
 #include "model/session.hpp"
-#include "platform/quiet_host.hpp"
+#include "fuzz_support.hpp"
 #include "model/text_output.hpp"
 
 namespace {
 
 using namespace rw;
 
-class AnsweringHost : public QuietHost {
-public:
-    AnsweringHost() : QuietHost(QuietHost::agreeing()) {}
-    void progress(int percent) override {
-        if (percent < 0 || percent > 100) fail("progress outside 0..100");
-    }
-
-    static void fail(const char* what) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-};
-
-int count_clips(const Project& p) {
-    int n = 0;
-    for (const trackliste* t = p.track_list.head(); t; t = t->next)
-        for (const eventliste* c = t->clips; c; c = c->next) ++n;
-    return n;
-}
+using fuzz::AnsweringHost;
+using fuzz::count_clips;
 
 }  // namespace
 
