@@ -17,6 +17,7 @@
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 #include "platform/quiet_host.hpp"
+#include "list_bench.hpp"
 
 namespace {
 
@@ -97,51 +98,12 @@ void load(rw::Session& session, const std::string& text) {
     if (!rw::load_aes31_adl(session, in) || session.project.clip_count == 0) std::abort();
 }
 
-void BM_LoadAes31(benchmark::State& state) {
-    const std::string& text = adl(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            NullHost host;
-            auto session = std::make_unique<rw::Session>(host);
-            state.ResumeTiming();
-            load(*session, text);
-            benchmark::DoNotOptimize(session->project.clip_count);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["entries"] = static_cast<double>(state.range(0));
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.SetComplexityN(state.range(0));
-}
+void BM_LoadAes31(benchmark::State& state) { rw::bench::time_load(state, adl(state.range(0)), "entries", load); }
 
 // The save as the command runs it around the writer: export list, writer, references restored.
 void BM_SaveAes31(benchmark::State& state) {
-    const std::string& text = adl(state.range(0));
-    size_t written = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            NullHost host;
-            auto session = std::make_unique<rw::Session>(host);
-            session->options.opt_export_Only_Used_Files = false;  // the files are offline
-            load(*session, text);
-            state.ResumeTiming();
-            rw::build_export_media_list(*session);
-            rw::ByteSink out;
-            if (!rw::write_aes31_adl(*session, out)) std::abort();
-            rw::restore_clip_references(*session);
-            written = out.size();
-            benchmark::DoNotOptimize(out.bytes().data());
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["entries"] = static_cast<double>(state.range(0));
-    state.counters["MB"] = static_cast<double>(written) / 1e6;
-    state.SetComplexityN(state.range(0));
+    rw::bench::time_save(state, adl(state.range(0)), "entries", load,
+                         [](rw::Session& s, rw::ByteSink& out) { if (!rw::write_aes31_adl(s, out)) std::abort(); });
 }
 
 BENCHMARK(BM_LoadAes31)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity();

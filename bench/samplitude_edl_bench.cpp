@@ -15,6 +15,7 @@
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 #include "platform/quiet_host.hpp"
+#include "list_bench.hpp"
 
 namespace {
 
@@ -92,51 +93,12 @@ void load(rw::Session& session, const std::string& text) {
     if (!rw::load_samplitude_edl(session, in)) std::abort();
 }
 
-void BM_LoadSamplitudeEdl(benchmark::State& state) {
-    const std::string& text = edl(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            NullHost host;
-            auto session = std::make_unique<rw::Session>(host);
-            state.ResumeTiming();
-            load(*session, text);
-            benchmark::DoNotOptimize(session->project.clip_count);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["clips"] = static_cast<double>(state.range(0));
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.SetComplexityN(state.range(0));
-}
+void BM_LoadSamplitudeEdl(benchmark::State& state) { rw::bench::time_load(state, edl(state.range(0)), "clips", load); }
 
 // The save as the command runs it around the writer: export list, writer, references restored.
 void BM_SaveSamplitudeEdl(benchmark::State& state) {
-    const std::string& text = edl(state.range(0));
-    size_t written = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            NullHost host;
-            auto session = std::make_unique<rw::Session>(host);
-            session->options.opt_export_Only_Used_Files = false;  // the files are offline
-            load(*session, text);
-            state.ResumeTiming();
-            rw::build_export_media_list(*session);
-            rw::ByteSink out;
-            rw::write_samplitude_edl(*session, out, false);
-            rw::restore_clip_references(*session);
-            written = out.size();
-            benchmark::DoNotOptimize(out.bytes().data());
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["clips"] = static_cast<double>(state.range(0));
-    state.counters["MB"] = static_cast<double>(written) / 1e6;
-    state.SetComplexityN(state.range(0));
+    rw::bench::time_save(state, edl(state.range(0)), "clips", load,
+                         [](rw::Session& s, rw::ByteSink& out) { rw::write_samplitude_edl(s, out, false); });
 }
 
 BENCHMARK(BM_LoadSamplitudeEdl)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity();

@@ -14,6 +14,7 @@
 #include "model/session.hpp"
 #include "model/text_output.hpp"
 #include "platform/quiet_host.hpp"
+#include "list_bench.hpp"
 
 namespace {
 
@@ -61,51 +62,12 @@ void load(rw::Session& session, const std::string& text) {
     if (!rw::load_vegas_edl(session, text, "Q:\\bench.txt")) std::abort();
 }
 
-void BM_LoadVegasEdl(benchmark::State& state) {
-    const std::string& text = edl(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            NullHost host;
-            auto session = std::make_unique<rw::Session>(host);
-            state.ResumeTiming();
-            load(*session, text);
-            benchmark::DoNotOptimize(session->project.clip_count);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["events"] = static_cast<double>(state.range(0));
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.SetComplexityN(state.range(0));
-}
+void BM_LoadVegasEdl(benchmark::State& state) { rw::bench::time_load(state, edl(state.range(0)), "events", load); }
 
 // The save as the command runs it around the writer: export list, writer, references restored.
 void BM_SaveVegasEdl(benchmark::State& state) {
-    const std::string& text = edl(state.range(0));
-    size_t written = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            NullHost host;
-            auto session = std::make_unique<rw::Session>(host);
-            session->options.opt_export_Only_Used_Files = false;  // the files are offline
-            load(*session, text);
-            state.ResumeTiming();
-            rw::build_export_media_list(*session);
-            rw::ByteSink out;
-            rw::write_vegas_edl(*session, out);
-            rw::restore_clip_references(*session);
-            written = out.size();
-            benchmark::DoNotOptimize(out.bytes().data());
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["events"] = static_cast<double>(state.range(0));
-    state.counters["MB"] = static_cast<double>(written) / 1e6;
-    state.SetComplexityN(state.range(0));
+    rw::bench::time_save(state, edl(state.range(0)), "events", load,
+                         [](rw::Session& s, rw::ByteSink& out) { rw::write_vegas_edl(s, out); });
 }
 
 BENCHMARK(BM_LoadVegasEdl)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity();
