@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "cli/batch_command.hpp"
 #include "cli/convert_command.hpp"
 #include "cli/probe_command.hpp"
 #include "cli/report_command.hpp"
@@ -23,6 +24,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     add_convert_commands(app, out, err, exit_code);
     add_probe_command(app, out, err, exit_code);
     add_report_command(app, out, err, exit_code);
+    add_batch_command(app, out, err, exit_code);
 
     std::vector<std::string> argv_rev(args.rbegin(), args.rend());
     try {

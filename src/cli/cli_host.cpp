@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/interrupt.hpp"
 #include "platform/codepage.hpp"
 
 namespace rw::cli {
@@ -68,6 +69,10 @@ void CliHost::status(int panel, const std::string& text) {
         last_printed_[panel == 2 ? 1 : 0] = text;
         err_ << (panel == 2 ? "log: " : "status: ") << printable(text) << "\n";
     }
+}
+
+void CliHost::process_events() {
+    if (break_requested_ && interrupt_requested()) *break_requested_ = true;
 }
 
 void CliHost::progress(int percent) {

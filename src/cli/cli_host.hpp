@@ -35,7 +35,8 @@ public:
 
     void status(int panel, const std::string& text) override;
     void progress(int percent) override;
-    void process_events() override {}
+    // Turns a Ctrl+C into the break request of the session given to watch_break.
+    void process_events() override;
     Button message(const MessageBox& box) override;
     std::vector<std::string> choose_open_files(const FileDialog& dialog) override;
     std::optional<std::string> choose_save_file(const FileDialog& dialog) override;
@@ -46,6 +47,8 @@ public:
 
     // Every message box shown so far (for --json output).
     const std::vector<MessageBox>& messages() const { return messages_; }
+    // The session's break request, set at the next process_events after a Ctrl+C.
+    void watch_break(bool* break_requested) { break_requested_ = break_requested; }
     // Ends the rewritten status line, so that following output starts on a line of its own.
     void finish_line();
 
@@ -61,6 +64,7 @@ private:
     bool line_open_ = false;
     std::chrono::steady_clock::time_point last_draw_{};
     std::vector<MessageBox> messages_;
+    bool* break_requested_ = nullptr;
     std::string last_printed_[2];  // the last status and log lines, printed once each
 };
 

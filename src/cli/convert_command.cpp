@@ -36,7 +36,9 @@ public:
         : err_(err),
           host_(err, std::move(answers), &err == &std::cerr && isatty(STDERR_FILENO) != 0, !args.quiet),
           session_(host_),
-          app_(session_) {}
+          app_(session_) {
+        host_.watch_break(&session_.break_requested);
+    }
 
     // Reads the settings and applies the command line's options; false on a bad --set.
     bool start(const LoadArgs& args) {
@@ -131,7 +133,7 @@ std::optional<std::string> model_folder_of(Session& s, const std::string& host, 
 
 }  // namespace
 
-int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
+int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps) {
     const bool cycle_markers = args.to == kCmxCycleMarkers;
     const FormatName* target = cycle_markers ? nullptr : find_format_name(args.to);
     if (!target && !cycle_markers) {
@@ -163,6 +165,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
         if (args.extension == "wav2bwf") o.opt_change_extension = 1;
         if (args.extension == "bwf2wav") o.opt_change_extension = 2;
     };
+    if (steps.answers) steps.answers(answers);
     Run run(args.load, err, std::move(answers));
     if (!utf8_to_cp1252(args.new_name)) {
         err << "reelwrangler-cli: --new-name has characters outside Windows-1252\n";
@@ -192,6 +195,10 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err) {
         clear_edits(s);
         s.project.rescan_mode = 0;
         fill_views(s, run.app().views);
+    }
+
+    if (steps.before_save) {
+        if (const int code = steps.before_save(run.app(), out, err)) return code;
     }
 
     if (cycle_markers) {
@@ -228,12 +235,12 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-namespace {
-
-void add_load_options(CLI::App* cmd, LoadArgs& a) {
-    cmd->add_option("INPUT", a.input, "the list file to load")->required();
-    cmd->add_option("MORE", a.more_inputs, "further CMX lists chosen with INPUT: imported after the load");
-    cmd->add_option("--import", a.imports, "a list file to import after the load (repeatable)");
+void add_load_options(CLI::App* cmd, LoadArgs& a, bool with_input) {
+    if (with_input) {
+        cmd->add_option("INPUT", a.input, "the list file to load")->required();
+        cmd->add_option("MORE", a.more_inputs, "further CMX lists chosen with INPUT: imported after the load");
+        cmd->add_option("--import", a.imports, "a list file to import after the load (repeatable)");
+    }
     cmd->add_option("--from", a.from, "the input format (default: from the extension and the content)");
     cmd->add_option("--rate", a.rate, "sample rate for the rate chooser (Hz)");
     cmd->add_option("--fps", a.fps, "frame rate for the rate chooser (24, 25, 30)");
@@ -244,7 +251,30 @@ void add_load_options(CLI::App* cmd, LoadArgs& a) {
     cmd->add_flag("--quiet", a.quiet, "print only messages, questions and errors");
 }
 
-}  // namespace
+void add_save_options(CLI::App* c, ConvertArgs& a) {
+    c->add_flag("--overwrite", a.overwrite, "replace an existing output file (never an input file)");
+    c->add_option("--offset", a.offset, "project offset as timecode, '-' in front for a negative one");
+    c->add_option("--session-start", a.session_start, "the project start as timecode");
+    c->add_option("--bits", a.bits, "project bit depth")->check(CLI::IsMember({16, 24}));
+    c->add_option("--clip-gain-reduce", a.clip_gain_reduce, "dB taken from every clip gain")
+        ->check(CLI::Range(0, 20));
+    c->add_option("--automation-gain-reduce", a.automation_gain_reduce, "dB taken from every volume point")
+        ->check(CLI::Range(0, 20));
+    c->add_flag("--no-automation", a.no_automation, "write no volume and pan automation");
+    c->add_flag("--marker-track", a.marker_track, "add a track with one clip per marker");
+    c->add_flag("--dummy-audio", a.dummy_audio, "use DUMMY.WAV for offline media");
+    c->add_option("--search", a.search, "look for offline media in this folder before saving");
+    c->add_flag("--split", a.split, "split stereo and multichannel files into mono files and tracks");
+    c->add_flag("--copy-audio", a.copy_audio, "copy all audio into the project's \"Audio Files\" folder");
+    c->add_flag("--convert-bits", a.convert_bits, "convert audio to the project bit depth (--bits)");
+    auto* rename = c->add_option("--rename", a.rename,
+                                 "rename the audio files: 1 clip name, 2 clip and file name, 3 file and clip name, "
+                                 "4 new name and number")
+                       ->check(CLI::IsMember({1, 2, 3, 4}));
+    c->add_option("--new-name", a.new_name, "the new file name of --rename 4")->needs(rename);
+    c->add_option("--extension", a.extension, "change the audio files' extension")
+        ->check(CLI::IsMember({"wav2bwf", "bwf2wav"}));
+}
 
 void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, int& exit_code) {
     auto convert = std::make_shared<ConvertArgs>();
@@ -256,29 +286,7 @@ void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, i
         ->required()
         ->check(CLI::IsMember(targets));
     c->add_option("-o,--output", convert->output, "the output file")->required();
-    c->add_flag("--overwrite", convert->overwrite, "replace an existing output file (never an input file)");
-    c->add_option("--offset", convert->offset, "project offset as timecode, '-' in front for a negative one");
-    c->add_option("--session-start", convert->session_start, "the project start as timecode");
-    c->add_option("--bits", convert->bits, "project bit depth")->check(CLI::IsMember({16, 24}));
-    c->add_option("--clip-gain-reduce", convert->clip_gain_reduce, "dB taken from every clip gain")
-        ->check(CLI::Range(0, 20));
-    c->add_option("--automation-gain-reduce", convert->automation_gain_reduce,
-                  "dB taken from every volume point")
-        ->check(CLI::Range(0, 20));
-    c->add_flag("--no-automation", convert->no_automation, "write no volume and pan automation");
-    c->add_flag("--marker-track", convert->marker_track, "add a track with one clip per marker");
-    c->add_flag("--dummy-audio", convert->dummy_audio, "use DUMMY.WAV for offline media");
-    c->add_option("--search", convert->search, "look for offline media in this folder before saving");
-    c->add_flag("--split", convert->split, "split stereo and multichannel files into mono files and tracks");
-    c->add_flag("--copy-audio", convert->copy_audio, "copy all audio into the project's \"Audio Files\" folder");
-    c->add_flag("--convert-bits", convert->convert_bits, "convert audio to the project bit depth (--bits)");
-    auto* rename = c->add_option("--rename", convert->rename,
-                                 "rename the audio files: 1 clip name, 2 clip and file name, 3 file and clip name, "
-                                 "4 new name and number")
-                       ->check(CLI::IsMember({1, 2, 3, 4}));
-    c->add_option("--new-name", convert->new_name, "the new file name of --rename 4")->needs(rename);
-    c->add_option("--extension", convert->extension, "change the audio files' extension")
-        ->check(CLI::IsMember({"wav2bwf", "bwf2wav"}));
+    add_save_options(c, *convert);
     c->callback([convert, &out, &err, &exit_code] { exit_code = run_convert(*convert, out, err); });
 
     auto info = std::make_shared<InfoArgs>();

@@ -2,6 +2,7 @@
 // The subcommands that run the command frames: `convert` (Load, Imports, Save) and `info`
 // (Load, Imports, then the project views or the whole model as JSON).
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -11,7 +12,13 @@ namespace CLI {
 class App;
 }
 
+namespace rw {
+struct App;
+}
+
 namespace rw::cli {
+
+struct CliAnswers;
 
 // What Load and the Imports take from the command line (shared by convert and info).
 struct LoadArgs {
@@ -48,11 +55,24 @@ struct InfoArgs {
     bool files = false, tracks = false, markers = false, json = false;
 };
 
-int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err);
+// What a subcommand adds to `convert`: answers for the dialogs it opens, and a step between the
+// load (with the offset and search steps) and the save. A non-zero result of `before_save` ends
+// the command with that exit code.
+struct ConvertSteps {
+    std::function<void(CliAnswers&)> answers;
+    std::function<int(App&, std::ostream& out, std::ostream& err)> before_save;
+};
+
+int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps = {});
 int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
 
 // What --to takes besides the format names: "cmx-cycle-markers" (the Export "Cycle Marker to CMX").
 inline constexpr const char* kCmxCycleMarkers = "cmx-cycle-markers";
+
+// The options of Load and the Imports (with_input: the INPUT, MORE and --import arguments too),
+// and those of the save step after --to and --output; shared by the subcommands that convert.
+void add_load_options(CLI::App* cmd, LoadArgs& a, bool with_input = true);
+void add_save_options(CLI::App* cmd, ConvertArgs& a);
 
 // Registers `convert` and `info`; the one that runs sets `exit_code`.
 void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, int& exit_code);
