@@ -6,21 +6,16 @@
 #include "app/settings.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/resource_files.hpp"
 #include "platform/settings_store.hpp"
 
 namespace rw {
 namespace {
 
-// The folder that holds the running executable (host path); empty when it cannot be told.
-std::string executable_folder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
 // The program folder is the folder current at start-up. The dummy audio file is looked for
-// there first and then beside the executable, so a program started from a desktop icon (whose
-// current folder is the home folder) still finds the one installed with it.
+// there first and then beside the executable or in the installed share folder, so a program
+// started from a desktop icon (whose current folder is the home folder) still finds the one
+// installed with it.
 void set_program_folder(Session& session) {
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
@@ -30,10 +25,8 @@ void set_program_folder(Session& session) {
     if (!session.dummy_wav_path.empty() && session.files.is_file(session.dummy_wav_path)) return;
     const std::string exe_folder = executable_folder();
     if (exe_folder.empty()) return;
-    if (const auto model_exe = session.volumes.to_model(exe_folder)) {
-        const std::string beside = model_join(*model_exe, "DUMMY.WAV");
-        if (session.files.is_file(beside)) session.dummy_wav_path = beside;
-    }
+    if (const auto model = session.volumes.to_model(resource_file("DUMMY.WAV", exe_folder)))
+        if (session.files.is_file(*model)) session.dummy_wav_path = *model;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "media/media_location.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
+#include "platform/resource_files.hpp"
 #include "platform/settings_store.hpp"
 
 namespace rw::gui {
@@ -141,7 +142,7 @@ THauptprogramm::THauptprogramm(App& app, QtHost& host, QWidget* parent)
         show_views();
     };
     about_->on_licence = [this] {
-        host_.open_document(host_path(QCoreApplication::applicationDirPath() + QStringLiteral("/Licence.txt")));
+        host_.open_document(resource_file("Licence.txt"));
     };
     about_->on_icon = [this] {
         splash_->show();
@@ -295,7 +296,7 @@ void THauptprogramm::page_chosen(int index) {
 void THauptprogramm::show_help() {
     const QString folder = QCoreApplication::applicationDirPath();
     if (const auto model = app_.session.volumes.to_model(host_path(folder))) app_.session.program_path = *model;
-    host_.open_document(host_path(folder + QStringLiteral("/help.htm")));
+    host_.open_document(resource_file("help.htm"));
 }
 
 void THauptprogramm::ask_break() {
