@@ -204,11 +204,13 @@ void read_source_table(SamplitudeReader& r) {
     while (!r.line.empty() && !begins(r.line, "Track")) {
         const std::string& entry = r.line;
         NewMediaFile file;
-        file.index = parse_int64_text(entry);
-        const std::string_view tail = entry.size() >= 5 ? std::string_view(entry).substr(entry.size() - 5) : "";
-        if (tail == "AUDIO" || tail == "VIDEO") file.kind = std::string(tail);
         const size_t first = entry.find('"');
         const size_t last = entry.rfind('"');
+        // The index is the number in front of the quoted path: digits inside a long path must
+        // not be taken for it.
+        file.index = parse_int64_text(std::string_view(entry).substr(0, first));
+        const std::string_view tail = entry.size() >= 5 ? std::string_view(entry).substr(entry.size() - 5) : "";
+        if (tail == "AUDIO" || tail == "VIDEO") file.kind = std::string(tail);
         if (first != std::string::npos && last > first) file.path = entry.substr(first + 1, last - first - 1);
         // With dummy audio (an Import into a project that uses it), a file that is not there is
         // taken in as the dummy file under its index.

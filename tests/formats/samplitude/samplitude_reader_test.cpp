@@ -369,6 +369,24 @@ TEST(SamplitudeLoad, ProgressFollowsTheReadPosition) {
     EXPECT_GE(v.back(), 98);
 }
 
+TEST(SamplitudeLoad, SourceIndexIsTheNumberInFrontOfThePath) {
+    // Digits in a long path (a temporary folder, a take number) are not the index.
+    TestSession t;
+    const std::string list =
+        crlf({"Samplitude EDL File Format Version 1.7", "Title: \"T\"", "Sample Rate: 48000", "Output Channels: 2", "",
+              "Source Table Entries: 2", "   7 \"Q:\\rw-test-1234567890\\day 2\\scene 12 take 4.wav\" AUDIO",
+              "  12 \"Q:\\b.wav\" AUDIO", ""}) +
+        table_head(1) + clip_text(7, 0, 48000, 0, 48000) + clip_text(12, 48000, 96000, 0, 48000);
+    ASSERT_TRUE(load_edl(t, list));
+    std::vector<int64_t> indexes;
+    for (const audioliste* m : each(t->project.media_list.head())) indexes.push_back(m->file_index);
+    EXPECT_EQ(indexes, (std::vector<int64_t>{7, 12}));
+    const auto clips = clips_of(t->project.track_list.head());
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->source_index, 7);
+    EXPECT_EQ(clips[1]->source_index, 12);
+}
+
 // ---- Import ----------------------------------------------------------------------------------
 
 std::string import_list(const std::string& rate_lines, int32_t rate = 48000) {
