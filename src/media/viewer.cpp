@@ -1,0 +1,205 @@
+#include "media/viewer.hpp"
+
+#include "media/audio_listing.hpp"
+#include "media/export_support.hpp"
+#include "media/header_reader.hpp"
+#include "model/reporting.hpp"
+#include "model/session.hpp"
+#include "platform/model_path.hpp"
+
+namespace rw {
+namespace {
+
+constexpr uint64_t originator_reference_offset = 256 + 32;
+constexpr size_t originator_reference_size = 32;
+
+const std::vector<FileFilter> csv_save_filters = {
+    {"CSV file (*.csv)", "*.csv"}, {"text file (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}};
+const std::vector<FileFilter> csv_open_filters = {{"csv files (*.csv)", "*.csv"}, {"All files (*.*)", "*.*"}};
+
+// The first channel name as F8 writes it: up to the first "~", or the whole text when it does
+// not end with "~" (a name typed into a CSV list by hand).
+std::string first_channel_name(const std::string& names) {
+    if (names.empty() || names.back() != '~') return names;
+    return names.substr(0, names.find('~'));
+}
+
+std::string host_folder_of(const Session& s, const std::string& model_folder_path) {
+    if (model_folder_path.empty()) return {};
+    return s.volumes.to_host(model_folder_path).value_or(std::string());
+}
+
+}  // namespace
+
+ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record) {
+    const std::string name = first_channel_name(record.channel_names);
+    if (name.empty()) return ChannelReferenceResult::no_name;
+    uint64_t field_offset = 0;
+    {
+        auto opened = session.files.open_input(record.file_path);
+        if (!opened) return ChannelReferenceResult::failed;
+        const WaveScan scan = scan_wave(*opened);
+        if (scan.bext < 0 || scan.fmt < 0) return ChannelReferenceResult::failed;
+        const WaveChunk& bext = scan.chunks[static_cast<size_t>(scan.bext)];
+        // A bext chunk too short for the field would have the next chunk's bytes overwritten.
+        if (bext.size < originator_reference_offset + originator_reference_size) return ChannelReferenceResult::failed;
+        // The record may be older than the file (a CSV list): the file itself must be mono.
+        unsigned char channels[2] = {0, 0};
+        const WaveChunk& fmt = scan.chunks[static_cast<size_t>(scan.fmt)];
+        auto got = opened->read_at(fmt.body_offset + 2, channels, 2);
+        if (fmt.size < 4 || !got || *got != 2 || channels[0] != 1 || channels[1] != 0)
+            return ChannelReferenceResult::failed;
+        field_offset = bext.body_offset + originator_reference_offset;
+    }
+    std::string field = name.substr(0, originator_reference_size);
+    field.resize(originator_reference_size, '\0');
+    return session.files.patch_file(record.file_path, field_offset, field).ok() ? ChannelReferenceResult::written
+                                                                                : ChannelReferenceResult::failed;
+}
+
+BwfViewer::BwfViewer(Session& session) : s_(session) {}
+
+void BwfViewer::clear() {
+    list_.clear();
+    viewer_size_bytes = 0;
+    count = 0;
+}
+
+void BwfViewer::show_caption(const std::string& text) {
+    if (view.caption) view.caption(text);
+}
+
+bool BwfViewer::browse(bool sub_folders) {
+    if (viewer_folder.empty()) viewer_folder = s_.options.opt_source_path;
+    if (viewer_csv_import) {
+        clear();
+        FileDialog d;
+        d.title = "Open csv file";
+        d.filters = csv_open_filters;
+        d.folder = host_folder_of(s_, viewer_folder);
+        const auto chosen = s_.host.choose_open_files(d);
+        if (chosen.empty()) return false;
+        const auto model = s_.volumes.to_model(chosen.front());
+        if (!model) {
+            report_io_error(s_, true, "The file name cannot be used (no mapped drive holds it, or its name has "
+                                      "characters outside the Windows-1252 code page): " + chosen.front());
+            return false;
+        }
+        s_.project.save_file_name = *model;
+        read_csv(*model);
+        return true;
+    }
+    std::string folder = viewer_folder;
+    if (!choose_model_folder(s_, "Select an audio folder:", folder)) return false;
+    list_folder(folder, sub_folders);
+    return true;
+}
+
+bool BwfViewer::list_folder(const std::string& folder, bool sub_folders) {
+    clear();
+    viewer_folder = folder;
+    show_caption("BWF VIEWER " + folder);
+    const auto files = viewer_closed ? std::optional<std::vector<std::string>>(std::vector<std::string>())
+                                     : audio_files_to_list(s_, folder, sub_folders);
+    for (size_t i = 0; files && i < files->size() && !s_.break_requested && !viewer_closed; ++i) {
+        const std::string& path = (*files)[i];
+        audioliste r;
+        r.file_path = path;
+        r.orig_file_path = path;
+        read_media_header(s_, path, r);
+        if (s_.break_requested) break;  // the header reader stopped before it read
+        r.min_rec_in = r.length;
+        r.max_rec_out = 0;
+        r.conform_track_key.clear();
+        r.conform_take_key.clear();
+        show_caption("BWF VIEWER " + path);
+        r.file_index = ++count;
+        viewer_size_bytes += r.file_size;
+        list_.append(std::move(r));
+    }
+    show_caption("BWF VIEWER " + folder);
+    s_.break_requested = false;
+    return files.has_value();
+}
+
+bool BwfViewer::read_csv(const std::string& file) {
+    clear();
+    std::string folder;
+    if (!read_viewer_csv(s_, list_, ViewerCsvMode::viewer, file, folder, count)) {
+        report_io_error(s_, true, "cannot read " + file);
+        s_.break_requested = false;
+        return false;
+    }
+    for (const audioliste* r : each(list_.head())) viewer_size_bytes += r->file_size;
+    viewer_folder = folder;
+    show_caption("BWF VIEWER " + folder);
+    s_.break_requested = false;
+    return true;
+}
+
+std::vector<ViewerRow> BwfViewer::rows() const {
+    std::vector<ViewerRow> rows;
+    const int width = digit_count(count);
+    for (const audioliste* r : each(list_.head())) rows.push_back(viewer_row(s_, *r, width));
+    return rows;
+}
+
+std::string BwfViewer::size_label() const {
+    return "complete Media size: " + std::to_string(whole_megabytes(viewer_size_bytes)) + " MB";
+}
+
+bool BwfViewer::write_csv(const std::string& path) {
+    return s_.files.write_file_atomic(path, viewer_csv_text(s_, list_, viewer_folder, viewer_size_bytes)).ok();
+}
+
+std::optional<std::string> BwfViewer::save_csv() {
+    const std::string proposed = proposed_viewer_csv_name(s_, viewer_folder);
+    FileDialog d;
+    d.title = "Save as CSV file";
+    d.filters = csv_save_filters;
+    d.folder = host_folder_of(s_, viewer_folder);
+    d.file_name = model_file_name(proposed);
+    d.default_extension = ".csv";
+    const auto chosen = s_.host.choose_save_file(d);
+    if (!chosen) return std::nullopt;
+    const auto path = s_.volumes.to_model(*chosen);
+    if (!path) {
+        report_io_error(s_, true, "The file name cannot be used (no mapped drive holds it, or its name has characters "
+                                  "outside the Windows-1252 code page): " + *chosen);
+        return std::nullopt;
+    }
+    s_.status("creating CSV file ...");
+    s_.project.save_file_name = *path;
+    if (!write_csv(*path)) {
+        report_io_error(s_, true, "cannot write " + *path);
+        return std::nullopt;
+    }
+    s_.status("... " + *path + " is created ! ");
+    return path;
+}
+
+BwfViewer::ChannelNameCounts BwfViewer::write_channel_names(bool sub_folders) {
+    ChannelNameCounts counts;
+    if (s_.host.ask("BWF Meta Data", "Edit BWF Originator with Channel Names?\r\n", button_yes | button_no, button_no,
+                    Icon::warning) != button_yes)
+        return counts;
+    counts.asked_yes = true;
+    s_.status("Edit BWF data...");
+    for (const audioliste* r : each(list_.head())) {
+        if (r->channels != 1) continue;
+        switch (write_channel_reference(s_, *r)) {
+        case ChannelReferenceResult::written: ++counts.written; break;
+        case ChannelReferenceResult::no_name: ++counts.skipped; break;
+        case ChannelReferenceResult::failed:
+            counts.failed.push_back(r->file_path);
+            s_.status("Error in " + r->file_path);
+            break;
+        }
+    }
+    s_.host.notify("BWF Meta Data", "Ready BWF data editing");
+    // The list shows what the files hold now.
+    if (!viewer_folder.empty()) list_folder(viewer_folder, sub_folders);
+    return counts;
+}
+
+}  // namespace rw
