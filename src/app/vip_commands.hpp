@@ -1,0 +1,18 @@
+#pragma once
+// "Marker to Sequoia/Samplitude VIP" once the export frame has checked the rates and markers
+// and shown its options: the VIP to merge the markers into, the file to write, the status texts.
+
+#include <functional>
+
+#include "model/records.hpp"
+
+namespace rw {
+
+struct App;
+enum class CommandResult;
+
+// `link_marker_clip` connects the clips of the marker track (opt_markertoclip) to the dummy
+// audio, as the save frame does.
+CommandResult export_markers_to_vip(App& app, const std::function<void(trackliste&, eventliste&)>& link_marker_clip);
+
+}  // namespace rw
