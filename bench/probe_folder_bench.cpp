@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bwf_folder.hpp"
 #include "media/header_reader.hpp"
 #include "model/session.hpp"
 #include "platform/quiet_host.hpp"
@@ -26,40 +27,6 @@ using namespace rw;
 namespace fs = std::filesystem;
 
 using rw::QuietHost;
-
-std::string le(uint64_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-std::string chunk(const std::string& id, std::string body) {
-    if (body.size() % 2) body += ' ';
-    return id + le(body.size(), 4) + body;
-}
-std::string padded(const std::string& text, size_t n) {
-    std::string s = text.substr(0, n);
-    s.resize(n, '\0');
-    return s;
-}
-
-std::string bwf_file(int take) {
-    const std::string n = std::to_string(take);
-    const std::string fmt = le(1, 2) + le(2, 2) + le(48000, 4) + le(288000, 4) + le(6, 2) + le(24, 2);
-    const std::string bext = padded("sSCENE=" + n + "\r\nsTAKE=" + n + "\r\nsTAPE=DAY 1\r\nzTRK1=Boom\r\nzTRK2=Lav\r\n", 256) +
-                             padded("Sound Devices", 32) + padded("USSDV" + n, 32) + "2024-05-06" + "07:08:09" +
-                             le(172800000ull + take * 48000ull, 8) + le(1, 2) + std::string(254, '\0') +
-                             "A=PCM,F=48000,W=24,M=stereo,T=bench\r\n";
-    const std::string ixml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BWFXML>\r\n\t<IXML_VERSION>1.5</IXML_VERSION>\r\n"
-                             "\t<SCENE>" + n + "</SCENE>\r\n\t<TAKE>" + n + "</TAKE>\r\n\t<TAPE>DAY1</TAPE>\r\n"
-                             "\t<SPEED>\r\n\t\t<MASTER_SPEED>25/1</MASTER_SPEED>\r\n\t</SPEED>\r\n"
-                             "\t<TRACK_LIST>\r\n\t\t<TRACK_COUNT>2</TRACK_COUNT>\r\n"
-                             "\t\t<TRACK><CHANNEL_INDEX>1</CHANNEL_INDEX><NAME>Boom</NAME></TRACK>\r\n"
-                             "\t\t<TRACK><CHANNEL_INDEX>2</CHANNEL_INDEX><NAME>Lav</NAME></TRACK>\r\n"
-                             "\t</TRACK_LIST>\r\n</BWFXML>\r\n";
-    const std::string chunks = chunk("fmt ", fmt) + chunk("bext", bext) + chunk("iXML", ixml) +
-                               chunk("data", std::string(2400 * 6, '\0'));
-    return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks;
-}
 
 struct Folder {
     static constexpr int count = 10'000;
@@ -73,7 +40,7 @@ struct Folder {
         fs::create_directories(host);
         for (int i = 0; i < count; ++i) {
             const std::string name = "take" + std::to_string(100000 + i) + ".wav";
-            const std::string bytes_of_file = bwf_file(i);
+            const std::string bytes_of_file = rw::bench::bwf_file(i);
             std::ofstream(host / name, std::ios::binary).write(bytes_of_file.data(), bytes_of_file.size());
             bytes += bytes_of_file.size();
             model_paths.push_back("T:\\" + name);

@@ -5,9 +5,11 @@ set -euo pipefail
 
 RW_PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev qt6-base-dev libgl1-mesa-dev
              libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev xvfb xauth
-             python3 unzip libxml2-utils dpkg-dev file)  # the audio and ZIP tests read the outputs with Python's wave/zipfile
+             python3 unzip libxml2-utils dpkg-dev file sox mediainfo)
+                                           # the audio and ZIP tests read the outputs with Python's wave/zipfile
                                            # and unzip -t; the Nuendo XML tests check archives with xmllint;
-                                           # dpkg-dev and file let CPack find the package's dependencies
+                                           # dpkg-dev and file let CPack find the package's dependencies; the
+                                           # splitter's tests read its files with sox and mediainfo
 
 rw_install_missing() {
     local missing=()

@@ -8,7 +8,11 @@
 #include "app/export_operations.hpp"
 #include "app/reports.hpp"
 #include "app/views.hpp"
+#include "app/vip_commands.hpp"
 #include "formats/cmx3600/cmx_edl.hpp"
+#include "formats/samplitude_vip/vip.hpp"
+#include "formats/nuendo_xml/nuendo_xml.hpp"
+#include "formats/protools5/pt5_session.hpp"
 #include "media/export_list.hpp"
 #include "media/media_location.hpp"
 #include "media/media_registry.hpp"
@@ -162,6 +166,8 @@ CommandResult import_chosen_file(App& app, const MenuCommand& command, const std
     show_views(app);
     if (command.format == FormatId::samplitude_edl) s.status("..." + p.loaded_file_name + "is imported");
     else if (command.format == FormatId::cmx3600) s.status("importing " + p.loaded_file_name);
+    else if (command.format == FormatId::opentl) s.status("..." + p.loaded_file_name + " is imported");
+    else if (command.format == FormatId::samplitude_vip) s.status("importing " + p.loaded_file_name);
     return CommandResult::done;
 }
 
@@ -190,6 +196,8 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         if (!file) return CommandResult::refused;
         // A list that is not CMX is refused before the reset: the old project stays.
         if (command.format == FormatId::cmx3600 && !check_cmx_header(s, file->bytes)) return CommandResult::refused;
+        if (command.format == FormatId::protools5 && !check_protools5_file(s, file->bytes)) return CommandResult::refused;
+        if (command.format == FormatId::samplitude_vip && !check_vip_header(s, file->bytes)) return CommandResult::refused;
         p.loaded_file_name = *path;
         s.options.opt_source_path = model_folder(*path);
 
@@ -215,6 +223,7 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         show_views(app);
         s.status("... " + p.loaded_file_name + " is loaded");
         app.window.caption = "Reelwrangler6 .. " + model_file_name(*path);
+        if (command.format == FormatId::nuendo_xml) nuendo_xml_load_notices(s);
         // The further files of the selection are imported without dialogs.
         for (size_t k = 1; k < chosen.size() && multi_select(command); ++k) {
             const MenuCommand* import = find_command(CommandKind::import, *command.format);
@@ -254,6 +263,8 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         const SaveFrame& f = *command.save;
         const FormatIo& io = format_io(*command.format);
         const bool samplitude = command.format == FormatId::samplitude_edl;
+        // The Pro Tools save asks about the project's length before anything else.
+        if (command.format == FormatId::protools5 && !confirm_pt5_project_length(s)) return CommandResult::cancelled;
 
         // 1. Oversized fades can only be consolidated from online media.
         const bool offline = has_offline_files(s);
@@ -303,8 +314,10 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         // 4.
         const int used = build_export_media_list(s);
         o.opt_short_file_names = command.format == FormatId::protools5;
-        export_checks(s, app.views.info.bit_rate);
+        const ExportCheckCounts check_counts = export_checks(s, app.views.info.bit_rate).counts;
         preset_gain_reduction(s, f.gain_preset);
+        if (f.gain_preset == GainPreset::protools5)
+            preset_pt5_save_options(s, check_counts.multichannel, check_counts.other_bit_depth);
         for (const audioliste* m : each(p.export_media_list.head()))
             if (m->channels > 2) o.opt_split_stereo = true;
         // 5. and 6.
@@ -403,6 +416,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         s.host.progress(100);
         if (ops.files_produced() > 0)
             s.host.notify("Attention", "Create project in the directory " + model_folder(p.save_file_name));
+        if (command.format == FormatId::nuendo_xml) nuendo_xml_save_notice(s);
         return CommandResult::done;
     });
 }
@@ -425,7 +439,8 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
         request.selected_page = "Save/Export";
         const bool cmx = command.format == FormatId::cmx3600;
         const bool marker_csv = command.component == "Markertocsvfile1";
-        if (cmx || marker_csv) request.save_status = std::to_string(p.marker_count) + " locators";
+        const bool vip = command.format == FormatId::samplitude_vip;
+        if (cmx || marker_csv || vip) request.save_status = std::to_string(p.marker_count) + " locators";
         if (!s.host.edit_options(s.options, request)) return CommandResult::cancelled;
         if (command.export_frame->needs_markers && p.marker_list.empty()) {
             s.host.notify("Reelwrangler", "No markers in Project! Can not export marker!", Icon::warning);
@@ -437,6 +452,7 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
         }
         if (cmx) return export_cycle_markers_to_cmx(app);
         if (marker_csv) return run_marker_csv_export(app);
+        if (vip) return export_markers_to_vip(app, [&](trackliste&, eventliste& clip) { link_to_dummy_audio(s, clip); });
         if (command.component == "Editstocsvfile1") return run_edits_csv_export(app);
         report_io_error(s, true, "\"" + command.caption + "\" is not available yet.");
         return CommandResult::refused;

@@ -37,16 +37,8 @@ private:
 std::string n(int64_t v) { return std::to_string(v); }
 
 // Today's date and the time of day in the system's short date and long time formats.
-std::string local_format(const Session& s, const char* format) {
-    const std::time_t now = s.services.now ? s.services.now() : std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[64];
-    const size_t len = std::strftime(buf, sizeof buf, format, &local);
-    return std::string(buf, len);
-}
-std::string today(const Session& s) { return local_format(s, "%x"); }
-std::string time_of_day(const Session& s) { return local_format(s, "%X"); }
+std::string today(const Session& s) { return local_time_text(s.services, "%x"); }
+std::string time_of_day(const Session& s) { return local_time_text(s.services, "%X"); }
 
 // Short timecode at the project rates.
 std::string tc(const Project& p, int64_t samples) { return format_timecode(p, samples); }
@@ -281,15 +273,37 @@ std::string log_file_text(Session& session, const RecordList<audioliste>& media,
     line("Reconform Filelist:");
     line("");
     line("all files in Directory:");
-    for (const audioliste* m : each(p.conform_media_list.head()))
-        line(m->file_path + " TC: " + FT(*m, m->time_reference) + " date: " + m->origination_date + " time: " +
-             m->origination_time + " lenght: " + FT(*m, m->length) + " ubit: " + m->user_bits + " scene: " +
-             m->scene + " take: " + m->take + " tape: " + m->tape + " speed: " + m->speed + " tag: " + m->tag +
-             " originator: " + m->originator + " reference: " + m->originator_reference);
+    auto candidate_text = [&](const audioliste& m) {
+        return m.file_path + " TC: " + FT(m, m.time_reference) + " date: " + m.origination_date + " time: " +
+               m.origination_time + " lenght: " + FT(m, m.length) + " ubit: " + m.user_bits + " scene: " + m.scene +
+               " take: " + m.take + " tape: " + m.tape + " speed: " + m.speed + " tag: " + m.tag +
+               " originator: " + m.originator + " reference: " + m.originator_reference;
+    };
+    for (const audioliste* m : each(p.conform_media_list.head())) line(candidate_text(*m));
 
-    // 6. The conforming rows and their takes join here once conforming keeps them.
+    // 6. The conforming rows and their takes.
     line("");
     line("Reconform takes:");
+    for (const bandliste* row : each(p.conform.conform_rows.head())) {
+        line(row->locate_in);
+        line("foundfiles: " + n(row->files_in_folder));
+        line("righttakes: " + n(row->take_count));
+        line("maxtracks: " + n(row->row_track_count));
+        line("foundpath: " + row->locate_in);
+        line("timestamp: " + n(row->time_reference));
+        line("missingtakes: " + n(row->good_take_count));
+        line("minin: " + T(row->min_rec_in));
+        line("maxout: " + T(row->max_rec_out));
+        line("name: " + row->edl_name);
+        for (const takeliste* t = row->takes; t; t = t->next) {
+            line("TAKE: " + t->take_name + " recin: " + T(t->take_start) + " recout: " + T(t->take_end) +
+                 " tracks:  " + n(t->file_count));
+            for (const audioliste* f = t->media; f; f = f->next)
+                line(candidate_text(*f) + " Orig-Track: " + f->conform_track_key + " Orig-Take: " + f->conform_take_key);
+            line("");
+        }
+        line("");
+    }
 
     // 7.
     line("");

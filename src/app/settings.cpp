@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "conform/conform_controls.hpp"
+
 namespace rw {
 namespace {
 
@@ -65,6 +67,8 @@ const std::array<Setting, 38> settings_table = {{
 // that a damaged value elsewhere does not lose the drive letters: they would be written back
 // empty at exit.
 constexpr const char* volume_map_name = "volume_map";
+// Ours too: the controls of the Media Conforming dialog as NAME=VALUE pairs, read apart as well.
+constexpr const char* conform_options_name = "conform_options";
 
 template <class... F>
 struct Overloaded : F... {
@@ -88,6 +92,10 @@ void default_settings(Options& options) {
 
 bool load_settings(Options& options, const SettingsStore& store) {
     if (auto map = store.get_string_utf8(volume_map_name)) options.opt_volume_map = *map;
+    if (auto conform = store.get_string(conform_options_name)) {
+        load_conform_options(options.conform, *conform);
+        options.opt_conform_mono_only = options.conform.RECON_USE_MONOFILES;
+    }
 
     // Texts read so far, which survive a fall-back to the defaults.
     std::vector<std::pair<std::string Options::*, std::string>> texts_read;
@@ -145,6 +153,7 @@ void save_settings(const Options& options, SettingsStore& store) {
     // The volume map holds host folders: UTF-8 as typed, or model text when it came from
     // elsewhere (the volume table reads both).
     store.set_string_utf8(volume_map_name, options.opt_volume_map);
+    store.set_string(conform_options_name, conform_options_text(options.conform));
 }
 
 SettingsLoadResult load_settings_file(Options& options, const std::string& path) {

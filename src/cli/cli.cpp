@@ -5,9 +5,13 @@
 #include <ostream>
 
 #include "cli/batch_command.hpp"
+#include "cli/bwf_command.hpp"
+#include "cli/conform_command.hpp"
 #include "cli/convert_command.hpp"
+#include "cli/export_markers_command.hpp"
 #include "cli/probe_command.hpp"
 #include "cli/report_command.hpp"
+#include "cli/split_command.hpp"
 #include "platform/version.hpp"
 
 namespace rw::cli {
@@ -22,9 +26,13 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // Subcommands: each sets the exit code when it runs.
     int exit_code = 0;
     add_convert_commands(app, out, err, exit_code);
+    add_export_markers_command(app, out, err, exit_code);
     add_probe_command(app, out, err, exit_code);
     add_report_command(app, out, err, exit_code);
     add_batch_command(app, out, err, exit_code);
+    add_conform_command(app, out, err, exit_code);
+    add_split_command(app, out, err, exit_code);
+    add_bwf_command(app, out, err, exit_code);
 
     std::vector<std::string> argv_rev(args.rbegin(), args.rend());
     try {

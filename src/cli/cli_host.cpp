@@ -100,6 +100,10 @@ Button CliHost::message(const MessageBox& box) {
 }
 
 std::vector<std::string> CliHost::choose_open_files(const FileDialog& dialog) {
+    // The OpenTL reader asks for a track file it did not find beside the list ("show file: "
+    // + name); the files of the command line answer other dialogs, so this one stays unanswered
+    // and the reader reports the track file missing.
+    if (dialog.title.rfind("show file: ", 0) == 0) return {};
     if (answers_.open_files.empty()) return {};
     auto files = answers_.open_files.front();
     answers_.open_files.pop_front();

@@ -134,7 +134,11 @@ std::optional<std::string> model_folder_of(Session& s, const std::string& host, 
 }  // namespace
 
 int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps) {
-    const bool cycle_markers = args.to == kCmxCycleMarkers;
+    // The exports that take the place of the save.
+    const char* export_component = args.to == kCmxCycleMarkers ? "CycleMarkertoCMX1"
+                                   : args.to == kVipMarkers    ? "MarkertoSamplitudeVIP1"
+                                                               : nullptr;
+    const bool cycle_markers = export_component != nullptr;
     const FormatName* target = cycle_markers ? nullptr : find_format_name(args.to);
     if (!target && !cycle_markers) {
         err << "reelwrangler-cli: unknown format \"" << args.to << "\"\n";
@@ -202,7 +206,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
     }
 
     if (cycle_markers) {
-        if (!run.finished("export " + args.output, run_export_command(run.app(), *find_command("CycleMarkertoCMX1"))))
+        if (!run.finished("export " + args.output, run_export_command(run.app(), *find_command(export_component))))
             return 1;
         out << output << "\n";
         return 0;

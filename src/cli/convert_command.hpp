@@ -68,6 +68,8 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
 
 // What --to takes besides the format names: "cmx-cycle-markers" (the Export "Cycle Marker to CMX").
 inline constexpr const char* kCmxCycleMarkers = "cmx-cycle-markers";
+// The target of `export-markers`: the Export "Marker to Sequoia/Samplitude VIP".
+inline constexpr const char* kVipMarkers = "vip-markers";
 
 // The options of Load and the Imports (with_input: the INPUT, MORE and --import arguments too),
 // and those of the save step after --to and --output; shared by the subcommands that convert.

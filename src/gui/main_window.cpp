@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/conform_command.hpp"
 #include "app/frames.hpp"
 #include "app/settings.hpp"
 #include "app/views.hpp"
@@ -22,6 +23,9 @@
 #include "gui/qt_host.hpp"
 #include "gui/qt_text.hpp"
 #include "gui/rate_chooser.hpp"
+#include "gui/reconform_dialog.hpp"
+#include "gui/splitter_window.hpp"
+#include "gui/viewer_window.hpp"
 #include "media/media_location.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
@@ -92,7 +96,8 @@ bool command_available(const MenuCommand& c) {
         case CommandKind::exit:
         case CommandKind::help:
         case CommandKind::about: return true;
-        case CommandKind::tool: return false;
+        case CommandKind::tool: return c.component == "AudioFileSplitter1" || c.component == "BWF_VIEW1" ||
+                                       c.component == "Conforming1";
     }
     return false;
 }
@@ -131,6 +136,9 @@ THauptprogramm::THauptprogramm(App& app, QtHost& host, QWidget* parent)
     splash_->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     folder_chooser_ = new TSelect_a_Folder(this);
     about_ = new TAbout_2(this);
+    viewer_ = new TVIEWER(app_.session, [this] { show_help(); }, this);
+    splitter_ = new TSplitter(app_.session, [this] { show_help(); }, this);
+    reconform_ = new TReconformDlg(app_.session, this);
 
     preferences_->on_help = [this] { show_help(); };
     preferences_->on_cancelled = [this] { files_->show_views(); };
@@ -255,6 +263,9 @@ void THauptprogramm::run_menu_command(const MenuCommand& c) {
         case CommandKind::save_log:
             if (command_available(c)) run_command(app_, c);
             break;
+        case CommandKind::tool:
+            if (open_tool_window(c)) break;
+            [[fallthrough]];
         default:
             show_status(0, qt_text(c.caption).remove(QLatin1Char('&')) +
                                QStringLiteral(" is not available in this version"));
@@ -277,6 +288,14 @@ void THauptprogramm::show_views() {
     page_control_->setEnabled(v.controls.main_window);
     preferences_->apply_controls(v.preferences);
     update_menus();
+}
+
+bool THauptprogramm::open_tool_window(const MenuCommand& c) {
+    if (c.component == "AudioFileSplitter1") splitter_->exec();
+    else if (c.component == "BWF_VIEW1") viewer_->exec();
+    else if (c.component == "Conforming1") run_conform_command(app_, [this] { reconform_->open_rows(); });
+    else return false;
+    return true;
 }
 
 void THauptprogramm::show_page(int index) { page_control_->setCurrentIndex(index); }

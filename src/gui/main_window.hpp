@@ -24,6 +24,9 @@ class TselFramesSamples;
 class TSelect_a_Folder;
 class TStarter;
 class TAbout_2;
+class TSplitter;
+class TVIEWER;
+class TReconformDlg;
 class InfoPageWidget;
 class FilePageWidget;
 class TrackPageWidget;
@@ -58,7 +61,8 @@ private:
 };
 
 // Whether a menu command has what it needs in this build: a format's reader for a Load or
-// Import, its writer for a Save. The tools (splitter, BWF viewer, conforming) have no window yet.
+// Import, its writer for a Save; a tool when its window is built (the Audio File Splitter and the
+// BWF Viewer).
 bool command_available(const MenuCommand& command);
 
 class THauptprogramm : public QMainWindow {
@@ -80,6 +84,9 @@ public:
     TSelect_a_Folder& folder_chooser() { return *folder_chooser_; }
     TStarter& splash() { return *splash_; }
     TAbout_2& about_box() { return *about_; }
+    TSplitter& splitter_window() { return *splitter_; }
+    TVIEWER& viewer_window() { return *viewer_; }
+    TReconformDlg& reconform_dialog() { return *reconform_; }
 
     // The menu item of a component name ("LoadSamplitudeEDL"); nullptr when there is none.
     QAction* action(const std::string& component) const;
@@ -111,6 +118,8 @@ private:
     void page_chosen(int index);
     bool key_pressed(QKeyEvent* event);
     void show_page(int index);
+    // Shows the window of a Tools menu item (modal); false when the item has no window here.
+    bool open_tool_window(const MenuCommand& command);
 
     App& app_;
     QtHost& host_;
@@ -125,6 +134,9 @@ private:
     TStarter* splash_ = nullptr;
     TSelect_a_Folder* folder_chooser_ = nullptr;
     TAbout_2* about_ = nullptr;
+    TSplitter* splitter_ = nullptr;
+    TVIEWER* viewer_ = nullptr;
+    TReconformDlg* reconform_ = nullptr;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
     bool running_ = false;       // a command runs; another one waits for it

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/conform_options.hpp"
+
 namespace rw {
 
 struct Options {
@@ -61,6 +63,11 @@ struct Options {
     bool opt_save_automation = true;
     bool opt_clip_gain_as_automation = false;
     bool opt_cycle_marker_to_clips = true;
+
+    // The Media Conforming dialog's controls; `opt_conform_mono_only` follows RECON_USE_MONOFILES
+    // on every click and is what the folder scan and the Viewer CSV reader look at.
+    ConformOptions conform;
+    bool opt_conform_mono_only = false;
 
     // Not stored.
     bool save_as_version15 = false;         // SaveAsVersion15: Samplitude EDL written as version 1.5

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "model/conform_state.hpp"
 #include "model/media_index.hpp"
 #include "model/record_list.hpp"
 #include "model/records.hpp"
@@ -96,6 +97,9 @@ struct Project {
     // follows the lists (see media_index.hpp for what must be announced). The reset clears it.
     mutable MediaIndex media_index;
     // --- end media registration ---
+
+    // Conforming: rows, takes and work state (conform/). The reset leaves them alone.
+    ConformState conform;
 };
 
 }  // namespace rw

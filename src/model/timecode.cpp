@@ -65,7 +65,12 @@ int64_t parse_timecode(Session& session, std::string_view text) {
         rate = 44100;
     }
     p.samples_per_frame = static_cast<int32_t>(rate / fps);
+    return parse_timecode_at(session, text, static_cast<int32_t>(rate), static_cast<int32_t>(fps));
+}
 
+int64_t parse_timecode_at(Session& session, std::string_view text, int32_t rate_arg, int32_t fps_arg) {
+    const int64_t rate = rate_arg > 0 ? rate_arg : 44100;
+    const int64_t fps = fps_arg > 0 ? fps_arg : 25;
     const int64_t hours = field_number(text, 0, 2);
     int64_t minutes = field_number(text, 3, 2);
     int64_t seconds = field_number(text, 6, 2);
@@ -84,7 +89,7 @@ int64_t parse_timecode(Session& session, std::string_view text) {
     }
     // A sample remainder follows the frames after one more separator.
     const int64_t remainder = text.size() > 11 ? field_number(text, 12, 4) : 0;
-    return ((hours * 3600 + minutes * 60 + seconds) * fps + frames) * p.samples_per_frame + remainder;
+    return ((hours * 3600 + minutes * 60 + seconds) * fps + frames) * (rate / fps) + remainder;
 }
 
 std::string format_timecode(const Project& project, bool long_form, int32_t rate_arg, int64_t s) {

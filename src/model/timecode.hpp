@@ -21,6 +21,9 @@ bool is_offered_sample_rate(int32_t rate);
 // status text; unknown rates give 0 unless the session is tolerant (then 25 fps and 44100 Hz).
 // Sets samples_per_frame.
 int64_t parse_timecode(Session& session, std::string_view text);
+// The same at the given rates (a rate of 0 means 44100, a frame rate of 0 means 25), for a time
+// held at a media file's own rate; samples_per_frame is left as it is.
+int64_t parse_timecode_at(Session& session, std::string_view text, int32_t rate, int32_t fps);
 
 // Samples -> "hh:mm:ss:ff" (short) or "hh<f>mm<f>ss<f>ff<s>rrrr" (long, with the project's
 // separators). Rate 0 means 44100; the frame rate is the project's, 25 when it is unknown.

@@ -597,6 +597,36 @@ FileResult<FolderListing> FileSystem::list_folder(const std::string& path, bool 
     return listing;
 }
 
+FileStatus FileSystem::patch_file(const std::string& path, uint64_t offset, std::string_view bytes) const {
+    const auto host = volumes_.to_host(path);
+    if (!host) return offline("cannot write", path);
+    const std::string name = model_name(path, *host);
+    const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno_failure("cannot write", name, errno);
+    struct stat st {};
+    FileStatus result;
+    if (::fstat(fd, &st) != 0) {
+        result = errno_failure("cannot write", name, errno);
+    } else if (!S_ISREG(st.st_mode) || offset > static_cast<uint64_t>(st.st_size) ||
+               bytes.size() > static_cast<uint64_t>(st.st_size) - offset) {
+        result = failure(FileError::too_large, "cannot write", name);
+    } else {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                result = errno_failure("cannot write", name, n < 0 ? errno : EIO);
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (result.ok() && ::fsync(fd) != 0) result = errno_failure("cannot write", name, errno);
+    }
+    if (::close(fd) != 0 && result.ok()) result = errno_failure("cannot write", name, errno);
+    return result;
+}
+
 FileResult<uint64_t> FileSystem::free_space(const std::string& path) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot measure the free space of", path);

@@ -205,6 +205,10 @@ public:
     FileStatus move_file(const std::string& from, const std::string& to) const;
     // Removes a file (never a folder).
     FileStatus remove_file(const std::string& path) const;
+    // Overwrites bytes inside an existing file, in place (a field of a header that the user asked
+    // to edit). The file keeps its size: a range that does not lie wholly inside it is refused
+    // with `too_large` and nothing is written.
+    FileStatus patch_file(const std::string& path, uint64_t offset, std::string_view bytes) const;
     // Creates a folder and the folders above it that are missing.
     FileStatus create_folders(const std::string& path) const;
     FileResult<FolderListing> list_folder(const std::string& path, bool recursive = false) const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 namespace rw {
 
@@ -17,5 +18,9 @@ struct Services {
     static Services real();
     static Services fixed(std::time_t when, uint32_t seed);
 };
+
+// The services' current time in the local time zone, through strftime: "%x" is the system's
+// short date, "%X" its long time.
+std::string local_time_text(const Services& services, const char* format);
 
 }  // namespace rw

@@ -63,6 +63,7 @@ const std::string default_file = crlf(R"(REGEDIT4
 "ShowErrorMessages"=dword:00000000
 "CSV_sign"=";"
 "volume_map"=""
+"conform_options"="RECON_TC=1;EDL_RCN_FILENAME=1;MEDIA_RCN_FILENAME=1;EDL_FIRST_TAKE=1;MEDIA_FIRST_TAKE=1;RECON_ALL_FOUND_TRACKS=1;RECON_USE_MONOFILES=0;IgnoreFileNamesInEDL=0;RCN_IGNORE_TC=0;SetDummyToOfflineFiles=0;BRoll_Rename=1;ConformAlsoInSubFolders=1;RECON_IGNORE_EDL_TRACKNAME=0;USE_SECOND_SPLITSIGN=0;RECON_ReplaceFiles=0;RECON_UseBWFChannelName=0;PossibleTakes=0;SPLITSIGN_EDL=_-;SPLITSIGN_MEDIA=_-;BRollSign=B"
 
 )");
 
@@ -114,6 +115,8 @@ Options changed_options() {
     o.opt_ShowErrorMessages = true;
     o.opt_CSV_sign = "\t";
     o.opt_volume_map = "D:=/mnt/\xE6\x97\xA5\xE6\x9C\xAC;E:=/media/rec|Rec";
+    o.conform.RECON_TC = false;
+    o.conform.SPLITSIGN_MEDIA = ";=%";  // the separators of the stored text
     return o;
 }
 
@@ -160,6 +163,8 @@ TEST(Settings, EveryChangedOptionSurvivesSaveAndLoad) {
     EXPECT_EQ(back.csv_separator(), '\t');
     EXPECT_EQ(back.opt_source_path, "D:\\Listen\\Caf\xE9");
     EXPECT_EQ(back.opt_volume_map, changed.opt_volume_map);
+    EXPECT_FALSE(back.conform.RECON_TC);
+    EXPECT_EQ(back.conform.SPLITSIGN_MEDIA, ";=%");
 
     const std::string file = test::read_file_bytes(path);
     EXPECT_NE(file.find(R"("source_path"="D:\\Listen\\Caf)" "\xC3\xA9\"\r\n"), std::string::npos);
@@ -216,6 +221,7 @@ TEST(Settings, DamagedNumberOrFlagMeansDefaults) {
         {"texts_missing", [](SettingsStore& s) { s.erase("CSV_sign"); s.erase("program_path"); }, true, true},
         {"volume_map_missing", [](SettingsStore& s) { s.erase("volume_map"); }, true, true},
         {"volume_map_stored_as_number", [](SettingsStore& s) { s.set_dword("volume_map", 1); }, true, true},
+        {"conform_options_stored_as_number", [](SettingsStore& s) { s.set_dword("conform_options", 1); }, true, true},
     };
     const Options changed = changed_options();
     for (const auto& c : cases) {
@@ -237,7 +243,9 @@ TEST(Settings, DamagedNumberOrFlagMeansDefaults) {
             expected.opt_source_path = c.texts_kept ? changed.opt_source_path : "";
             expected.program_path = c.texts_kept ? changed.program_path : "";
             expected.opt_volume_map = o.opt_volume_map;
+            expected.conform = o.conform;  // read apart, as the drive letters are
             EXPECT_EQ(text_of(o), text_of(expected));
+            EXPECT_FALSE(o.conform.RECON_TC);
             EXPECT_TRUE(o.opt_LookInSubFolders);
             EXPECT_EQ(o.rename_mode, 1);
         }
@@ -255,6 +263,7 @@ TEST(Settings, DefaultsResetTheTableAndRenameModeOnly) {
     Options expected;
     expected.program_path = o.program_path;  // the start-up folder has no default
     expected.opt_volume_map = o.opt_volume_map;
+    expected.conform = o.conform;  // the conforming dialog's controls are no preferences of the table
     EXPECT_EQ(text_of(o), text_of(expected));
     EXPECT_EQ(o.program_path, "C:\\Program Files\\Reelwrangler");
     EXPECT_EQ(o.opt_source_path, "");

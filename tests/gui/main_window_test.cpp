@@ -79,7 +79,8 @@ private slots:
             if (c.kind == CommandKind::load && c.menu == "Load" && !c.hidden)
                 QVERIFY2(w.action(c.component)->isEnabled() == command_available(c), c.component.c_str());
         QVERIFY(command_available(*find_command("LoadSamplitudeEDL")));
-        QVERIFY(!command_available(*find_command("AudioFileSplitter1")));
+        QVERIFY(command_available(*find_command("AudioFileSplitter1")));
+        QVERIFY(command_available(*find_command("BWF_VIEW1")));
         // Nothing to save before a project is shown.
         QVERIFY(!w.action("SaveSamplitudeEDL1")->isEnabled());
         QVERIFY(!w.action("ImportSamplitudeEDL")->isEnabled());

@@ -244,6 +244,31 @@ TEST_F(FileOpsTest, RemovesFilesButNotFolders) {
     EXPECT_TRUE(fs::is_directory(d("folder")));
 }
 
+TEST_F(FileOpsTest, PatchesBytesInPlaceOnlyInsideTheFile) {
+    tmp.write("d/take.wav", "0123456789");
+    struct Case {
+        const char* name;
+        uint64_t offset;
+        std::string bytes;
+        FileError code;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"inside", 2, "ab", FileError::none, "01ab456789"},
+        {"up_to_the_end", 8, "yz", FileError::none, "01ab4567yz"},
+        {"past_the_end", 9, "xx", FileError::too_large, "01ab4567yz"},
+        {"offset_past_the_end", 11, "", FileError::too_large, "01ab4567yz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files.patch_file("D:\\take.wav", c.offset, c.bytes).code, c.code);
+        EXPECT_EQ(read_file_bytes(d("take.wav")), c.after);
+    }
+    EXPECT_EQ(files.patch_file("D:\\missing.wav", 0, "x").code, FileError::not_found);
+    EXPECT_FALSE(fs::exists(d("missing.wav")));
+    EXPECT_EQ(names_in(tmp / "d"), (std::set<std::string>{"take.wav"}));
+}
+
 TEST_F(FileOpsTest, CreatesFolders) {
     ASSERT_TRUE(files.create_folders("D:\\Export\\Audio Files").ok());
     EXPECT_TRUE(fs::is_directory(d("Export/Audio Files")));

@@ -43,7 +43,8 @@ std::optional<std::string> ScriptedHost::choose_save_file(const FileDialog& dial
     return f;
 }
 
-std::optional<std::string> ScriptedHost::choose_folder(const std::string& prompt, const std::string&) {
+std::optional<std::string> ScriptedHost::choose_folder(const std::string& prompt, const std::string& start_folder) {
+    folder_requests.push_back({prompt, start_folder});
     if (folders.empty()) {
         unexpected.push_back("folder chooser: " + prompt);
         return std::nullopt;

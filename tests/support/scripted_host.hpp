@@ -32,6 +32,9 @@ public:
     std::vector<StatusText> statuses;
     std::vector<int> progress_values;
     std::vector<FileDialog> file_dialogs;
+    // The folder chooser's prompt and start folder (host path), per call.
+    struct FolderRequest { std::string prompt, start_folder; };
+    std::vector<FolderRequest> folder_requests;
     std::vector<OptionsRequest> options_requests;
     std::vector<RateRequest> rate_requests;
     std::vector<std::string> opened_documents;

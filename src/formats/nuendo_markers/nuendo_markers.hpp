@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "model/records.hpp"
+
 namespace rw {
 
 struct Session;
@@ -29,6 +31,10 @@ bool read_nuendo_markers(Session& session, std::string_view bytes);
 // The offset 12 bytes in front of the first "MMarkerEvent" (any letter case) within the first
 // `riff_size` − 1 bytes of the file; nullopt when it is not there.
 std::optional<size_t> find_marker_list(std::string_view bytes, int64_t riff_size);
+
+// Appends a marker read from a Nuendo file (arrangement or XML track archive): marker_count grows
+// and numbers it, and its name is cleaned with the double quote removed.
+markerliste* append_nuendo_marker(Session& session, markerliste marker);
 
 // Adapter in the shape of the format registry (the Load and the Import menu item alike).
 bool load_nuendo_marker_list(Session& session, const ListFile& file);

@@ -200,7 +200,6 @@ private:
         }
         // 4. to 7.
         const int32_t id = r.i32be();
-        ++p_.marker_count;
         s_.host.progress(static_cast<int>(static_cast<uint64_t>(r.offset()) * 100 / std::max<size_t>(1, bytes_.size())));
         r.u8();
         const uint8_t flags = r.u8();
@@ -217,11 +216,9 @@ private:
         mk.position = units_to_samples(position, p_.project_sample_rate);
         mk.length = units_to_samples(length, p_.project_sample_rate);
         mk.name = std::move(name);
-        clean_name(mk.name, '"', s_.options.opt_FillEmptyClipNames);
         mk.marker_type = flags >= 0x80 ? "Marker" : "Cycle Marker";
-        mk.marker_index = p_.marker_count;
         mk.nuendo_index = id;
-        p_.marker_list.append(std::move(mk));
+        append_nuendo_marker(s_, std::move(mk));
     }
 
     Session& s_;
@@ -247,6 +244,13 @@ std::optional<size_t> find_marker_list(std::string_view bytes, int64_t riff_size
         if (k == needle.size()) return at >= 12 ? std::optional<size_t>(at - 12) : std::nullopt;
     }
     return std::nullopt;
+}
+
+markerliste* append_nuendo_marker(Session& session, markerliste marker) {
+    Project& p = session.project;
+    marker.marker_index = ++p.marker_count;
+    clean_name(marker.name, '"', session.options.opt_FillEmptyClipNames);
+    return p.marker_list.append(std::move(marker));
 }
 
 bool read_nuendo_markers(Session& session, std::string_view bytes) { return MarkerReader(session, bytes).run(); }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/format_registry.hpp"
+#include "formats/reader_support.hpp"
 #include "formats/samplitude/samplitude_edl.hpp"
 #include "formats/samplitude/samplitude_text.hpp"
 #include "media/media_registry.hpp"
@@ -188,10 +189,7 @@ bool read_samplitude_import_header(SamplitudeReader& r) {
     p.import_file_index_base = p.media_counter;
     p.import_track_base = p.track_count;
     p.import_mode = 1;
-    if (rate != p.project_sample_rate &&
-        s.host.ask("Attention !", "Different samplerate!\r\n\nDo you wish to continue really?", button_yes | button_no,
-                   button_yes, Icon::warning) != button_yes)
-        return false;
+    if (rate != p.project_sample_rate && !continue_with_different_sample_rate(s)) return false;
     r.line = rate_line;
     while (!begins(r.line, "Source Table Entries:") && !r.in.eof()) r.line = read_line(r.in);
     return true;
@@ -303,10 +301,7 @@ void read_clip_table(SamplitudeReader& r, trackliste& track) {
         c.rec_in = parse_int64_text(read_token(in));
         c.rec_out = parse_int64_text(read_token(in));
 
-        // A difference of up to two samples between timeline and source length is rounding.
-        const int64_t source_length = minus(c.rec_out, c.rec_in);
-        const int64_t difference = minus(minus(c.play_out, c.play_in), source_length);
-        if (difference >= -2 && difference <= 2 && difference != 0) c.play_out = plus(c.play_in, source_length);
+        samplitude::correct_rounding(c);
         if (r.importing) {
             c.play_in = minus(c.play_in, p.project_offset);
             c.play_out = minus(c.play_out, p.project_offset);
@@ -327,11 +322,7 @@ void read_clip_table(SamplitudeReader& r, trackliste& track) {
         }
         if (s.break_requested) break;
 
-        const int64_t timeline_length = minus(c.play_out, c.play_in);
-        if (timeline_length != minus(c.rec_out, c.rec_in))
-            log_message(s, "Loading: Resampling at " + std::to_string(c.source_index) + " " + c.source_path + " " +
-                               format_timecode(p, plus(c.play_in, p.project_offset)) + " " +
-                               std::to_string(minus(timeline_length, minus(c.rec_out, c.rec_in))));
+        log_resampling(s, c);
         c.orig_source_index = c.source_index;
         c.multichannel = ref.multichannel ? 1 : 0;
         if (c.multichannel) track.has_multichannel = 1;
@@ -412,12 +403,7 @@ void read_markers(SamplitudeReader& r) {
     if (!begins(r.line, "Markerlist")) return;
     skip_lines(r, 2);
     std::string token = read_token(in);
-    if (r.importing && !p.marker_list.empty() && !token.empty() &&
-        s.host.ask("Attention !",
-                   "Do you want mix markers from imported EDL with markers from loaded EDL?\r\n(With option \"prefix "
-                   "IMPORT\" imported Markers get the prefix IMPORT.)",
-                   button_yes | button_no, button_yes) != button_yes)
-        return;
+    if (r.importing && !p.marker_list.empty() && !token.empty() && !mix_imported_markers(s)) return;
     while (!token.empty() && !s.break_requested) {
         ++p.marker_count;
         markerliste m;

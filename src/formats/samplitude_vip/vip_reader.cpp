@@ -62,7 +62,7 @@ std::string volume_text(int32_t w) {
     return level_text(factor <= 0 ? -90.0 : 20.0 * std::log10(factor));
 }
 
-std::string pan_text(int32_t w) { return level_text(w / 327.68); }
+std::string pan_text(int64_t w) { return level_text(static_cast<double>(w) / 327.68); }
 
 const char* marker_kind(uint16_t kind) {
     switch (kind) {
@@ -245,7 +245,7 @@ void read_track(VipReader& r, const RiffItem& list) {
                 gain_liste* point = append_point(p.gain_pool, track->gain_points, gain_tail, position, volume_text(value));
                 note_automation_gain(s, point->value);
             } else {
-                append_point(p.pan_pool, track->pan_points, pan_tail, position, pan_text(-value));
+                append_point(p.pan_pool, track->pan_points, pan_tail, position, pan_text(-static_cast<int64_t>(value)));
             }
         }
     }

@@ -131,7 +131,8 @@ TEST(Protools5Writer, MarkerPositionsMoveOffBit128) {
         m.position = c.position;
         f.t->project.marker_list.append(m);
     }
-    ByteReader r = resource(test::save_pt5(*f.t), "MLc2");
+    const std::string session = test::save_pt5(*f.t);  // the reader points into it
+    ByteReader r = resource(session, "MLc2");
     ASSERT_EQ(read_pt5_list_count(r), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
@@ -158,7 +159,8 @@ TEST(Protools5Writer, MarkersFollowTheExportOptionsAndStopPast999) {
             m.imported = static_cast<uint8_t>(imported);
             f.t->project.marker_list.append(m);
         }
-        ByteReader r = resource(test::save_pt5(*f.t), "MLc2");
+        const std::string session = test::save_pt5(*f.t);  // the reader points into it
+        ByteReader r = resource(session, "MLc2");
         const uint16_t n = read_pt5_list_count(r);
         std::vector<std::string> names;
         for (uint16_t k = 0; k < n; ++k) names.push_back(read_pt5_marker(r).name);
@@ -227,7 +229,8 @@ TEST(Protools5Writer, ClipGainBecomesVolumeAutomation) {
     b.gain_db = "1.5";
     f.add(b);
     f.add(test::pt5_clip(1, 2000, 3000, 0, "c"));
-    ByteReader r = resource(test::save_pt5(*f.t), "AUvl");
+    const std::string session = test::save_pt5(*f.t);  // the reader points into it
+    ByteReader r = resource(session, "AUvl");
     ASSERT_EQ(read_pt5_automation_head(r).count, 6u);
     std::vector<std::pair<uint32_t, int32_t>> points;
     for (int k = 0; k < 6; ++k) {
