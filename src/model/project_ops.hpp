@@ -59,4 +59,20 @@ void append_clip(Project& project, trackliste& track, eventliste* clip);
 // insert_clip_sorted on the track looks at the list afresh.
 void clips_changed(Project& project, trackliste& track);
 
+// Appends an automation point (gain, pan or mute) taken from the pool to a track's list; `tail`
+// is the list's last point, found by a walk the first time it is null. The readers keep `tail`
+// for the whole track, so a long list is appended in constant time.
+template <class Point, class Pool>
+Point* append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value) {
+    Point* point = &pool.emplace_back();
+    point->position = position;
+    point->value = std::move(value);
+    if (!tail)
+        for (tail = head; tail && tail->next;) tail = tail->next;
+    if (tail) tail->next = point;
+    else head = point;
+    tail = point;
+    return point;
+}
+
 }  // namespace rw

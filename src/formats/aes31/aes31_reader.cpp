@@ -134,19 +134,6 @@ void ensure_track(AesReader& r, TrackIndex& index, int32_t number) {
     s.status("Track List read: " + added->name);
 }
 
-// Appends a point; `tail` is the list's last point, found by a walk the first time.
-template <class Point, class Pool>
-void append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value) {
-    Point* point = &pool.emplace_back();
-    point->position = position;
-    point->value = std::move(value);
-    if (!tail)
-        for (tail = head; tail && tail->next;) tail = tail->next;
-    if (tail) tail->next = point;
-    else head = point;
-    tail = point;
-}
-
 void read_fade(AesReader& r, eventliste& c, bool fade_in) {
     Session& s = r.session;
     const int64_t length = parse_timecode(s, read_word(r.in));

@@ -714,18 +714,6 @@ void NuendoXmlReader::read_point(std::string_view open, trackliste& track, int64
     }
 }
 
-template <class Point, class Pool>
-void NuendoXmlReader::append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value) {
-    Point* point = &pool.emplace_back();
-    point->position = position;
-    point->value = std::move(value);
-    if (!tail)
-        for (tail = head; tail && tail->next;) tail = tail->next;
-    if (tail) tail->next = point;
-    else head = point;
-    tail = point;
-}
-
 // ---- Markers --------------------------------------------------------------------------------------
 
 void NuendoXmlReader::read_marker_node(std::string_view open, trackliste* track) {

@@ -101,8 +101,6 @@ private:
     void read_automation(std::string_view open, trackliste& track);
     void read_automation_track(std::string_view open, trackliste& track);
     void read_point(std::string_view open, trackliste& track, int64_t kind);
-    template <class Point, class Pool>
-    static void append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value);
 
     void read_marker_node(std::string_view open, trackliste* track);
     void read_marker(std::string_view open, trackliste* track, bool range);

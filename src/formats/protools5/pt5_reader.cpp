@@ -412,18 +412,6 @@ void read_track_infos(Pt5Reader& rd) {
     }
 }
 
-template <class Point, class Pool>
-void append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value) {
-    Point* point = &pool.emplace_back();
-    point->position = position;
-    point->value = std::move(value);
-    if (!tail)
-        for (tail = head; tail && tail->next;) tail = tail->next;
-    if (tail) tail->next = point;
-    else head = point;
-    tail = point;
-}
-
 void read_automation(Pt5Reader& rd, const std::string& type, Pt5Parameter parameter) {
     Session& s = rd.s;
     Project& p = s.project;

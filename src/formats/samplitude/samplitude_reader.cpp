@@ -98,17 +98,6 @@ Point* last_point(Point* head) {
     return head;
 }
 
-template <class Point, class Pool>
-Point* append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value) {
-    Point* point = &pool.emplace_back();
-    point->position = position;
-    point->value = std::move(value);
-    if (tail) tail->next = point;
-    else head = point;
-    tail = point;
-    return point;
-}
-
 // Reads token pairs up to an empty token; `add` takes each pair. Leaves the empty token in r.line.
 template <class Add>
 void read_pairs(SamplitudeReader& r, Add add) {

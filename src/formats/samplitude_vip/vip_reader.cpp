@@ -122,17 +122,6 @@ void read_media(VipReader& r, const RiffItem& list) {
     });
 }
 
-template <class Point, class Pool>
-Point* append_point(Pool& pool, Point*& head, Point*& tail, int64_t position, std::string value) {
-    Point* point = &pool.emplace_back();
-    point->position = position;
-    point->value = std::move(value);
-    if (tail) tail->next = point;
-    else head = point;
-    tail = point;
-    return point;
-}
-
 void read_object(VipReader& r, const RiffItem& objc, trackliste& track) {
     Session& s = r.session;
     Project& p = s.project;
