@@ -17,14 +17,6 @@ namespace {
 
 constexpr int status_column = 5;
 
-QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TSplitter::TSplitter(Session& session, std::function<void()> help, QWidget* parent)
@@ -42,16 +34,16 @@ TSplitter::TSplitter(Session& session, std::function<void()> help, QWidget* pare
     connect(list_, &QTreeWidget::itemDoubleClicked, this,
             [this] { QTimer::singleShot(0, list_, [this] { list_->selectAll(); }); });
 
-    split_ = button("SplitFiles", QStringLiteral("Split Files"),
+    split_ = tool_button("SplitFiles", QStringLiteral("Split Files"),
                     QStringLiteral("start the splitting process of all interleaved files in the list"), this);
     split_->setEnabled(false);
-    browse_ = button("SplitterBrowse", QStringLiteral("Browse"), QString(), this);
+    browse_ = tool_button("SplitterBrowse", QStringLiteral("Browse"), QString(), this);
     sub_folders_ = new QCheckBox(QStringLiteral("looking in sub folders"), this);
     sub_folders_->setObjectName(QStringLiteral("BrowseAlsoInSubFolders"));
     sub_folders_->setToolTip(QStringLiteral("search also in subfolders"));
     sub_folders_->setChecked(true);
-    auto* ok = button("Beenden", QStringLiteral("OK"), QString(), this);
-    auto* help_button = button("HelpBtn", QStringLiteral("&Help"), QString(), this);
+    auto* ok = tool_button("Beenden", QStringLiteral("OK"), QString(), this);
+    auto* help_button = tool_button("HelpBtn", QStringLiteral("&Help"), QString(), this);
 
     connect(browse_, &QPushButton::clicked, this, &TSplitter::browse_clicked);
     connect(split_, &QPushButton::clicked, this, &TSplitter::split_clicked);

@@ -4,6 +4,7 @@
 // named numeric, which compare as numbers. Each row keeps the index of its record in the tool's
 // list, so the window finds the record of a row whatever the order shown.
 
+#include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -49,6 +50,15 @@ inline void fit_tool_columns(QTreeWidget* list, int limit) {
         list->resizeColumnToContents(c);
         if (list->columnWidth(c) > limit) list->setColumnWidth(c, limit);
     }
+}
+
+// A button of the tools' windows: its design name, caption and hint; Enter does not press it.
+inline QPushButton* tool_button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
 }
 
 }  // namespace rw::gui

@@ -14,18 +14,6 @@
 #include "model/session.hpp"
 
 namespace rw::gui {
-namespace {
-
-QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 TVIEWER::TVIEWER(Session& session, std::function<void()> help, QWidget* parent)
     : QDialog(parent), s_(session), viewer_(session) {
     setObjectName(QStringLiteral("VIEWER"));
@@ -38,13 +26,13 @@ TVIEWER::TVIEWER(Session& session, std::function<void()> help, QWidget* parent)
     for (const std::string& c : viewer_column_captions()) captions << qt_text(c);
     set_up_tool_list(list_, captions);
 
-    browse_ = button("BWF_View_browse", QStringLiteral("Browse"),
+    browse_ = tool_button("BWF_View_browse", QStringLiteral("Browse"),
                      QStringLiteral("select the audio folder to browse all finding audio files"), this);
-    save_ = button("BWF_View_SAVE", QStringLiteral("Save"),
+    save_ = tool_button("BWF_View_SAVE", QStringLiteral("Save"),
                    QStringLiteral("save the Viewer list in a csv file to work in other applications or text mode"), this);
     save_->setEnabled(false);
-    auto* ok = button("BWF_VIEW_OK", QStringLiteral("OK"), QString(), this);
-    auto* help_button = button("HelpBtn", QStringLiteral("&Help"), QString(), this);
+    auto* ok = tool_button("BWF_VIEW_OK", QStringLiteral("OK"), QString(), this);
+    auto* help_button = tool_button("HelpBtn", QStringLiteral("&Help"), QString(), this);
     sub_folders_ = new QCheckBox(QStringLiteral("looking in sub folders"), this);
     sub_folders_->setObjectName(QStringLiteral("BrowseAlsoInSubFolders"));
     sub_folders_->setToolTip(QStringLiteral("search also in subfolders"));
