@@ -5,6 +5,12 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/settings.hpp"
+#include "app/startup.hpp"
+#include "model/session.hpp"
+#include "platform/codepage.hpp"
+#include "platform/settings_store.hpp"
+
 namespace rw::cli {
 
 namespace {
@@ -81,6 +87,32 @@ const char* result_text(CommandResult r) {
         case CommandResult::failed: return "failed";
     }
     return "";
+}
+
+bool start_cli_session(Session& session, const std::vector<std::string>& sets,
+                       const std::vector<std::string>& volumes, std::ostream& err) {
+    std::string problem;
+    const StartUpReport report = start_up_session(session, settings_file_path(), [&](Options& o) {
+        for (const auto& s : sets) {
+            const auto eq = s.find('=');
+            const auto text = utf8_to_cp1252(eq == std::string::npos ? "" : s.substr(eq + 1));
+            const std::string error = eq == std::string::npos ? "--set takes NAME=VALUE, not \"" + s + "\""
+                                      : !text ? "--set " + s + ": the value has characters outside Windows-1252"
+                                              : set_option(o, s.substr(0, eq), *text);
+            if (!error.empty() && problem.empty()) problem = error;
+        }
+        for (const auto& v : volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + with_absolute_folder(v);
+    });
+    if (!report.settings_error.empty())
+        err << "reelwrangler-cli: the settings file could not be read, defaults are used: "
+            << cp1252_to_utf8(report.settings_error) << "\n";
+    if (!report.volume_problems.empty())
+        err << "reelwrangler-cli: volume map: " << cp1252_to_utf8(report.volume_problems) << "\n";
+    if (!problem.empty()) {
+        err << "reelwrangler-cli: " << problem << "\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace rw::cli

@@ -10,6 +10,10 @@
 #include "app/frames.hpp"
 #include "formats/format_registry.hpp"
 
+namespace rw {
+struct Session;
+}
+
 namespace rw::cli {
 
 struct FormatName {
@@ -31,5 +35,10 @@ std::string with_absolute_folder(const std::string& entry);
 // list. nullopt (with the reason printed) when it cannot be told.
 std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err);
 const char* result_text(CommandResult r);
+// Starts a command-line session: reads the settings, applies the --set NAME=VALUE options and adds
+// the --volume drive letters to the volume map. Reports what it met on `err`; false (the reason
+// printed) on a bad --set.
+bool start_cli_session(Session& session, const std::vector<std::string>& sets,
+                       const std::vector<std::string>& volumes, std::ostream& err);
 
 }  // namespace rw::cli

@@ -54,27 +54,7 @@ int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
     Session session(host);
     App app(session);
 
-    std::string problem;
-    const StartUpReport report = start_up_session(session, settings_file_path(), [&](Options& o) {
-        for (const auto& s : args.sets) {
-            const auto eq = s.find('=');
-            const auto text = utf8_to_cp1252(eq == std::string::npos ? "" : s.substr(eq + 1));
-            const std::string error = eq == std::string::npos ? "--set takes NAME=VALUE, not \"" + s + "\""
-                                      : !text ? "--set " + s + ": the value has characters outside Windows-1252"
-                                              : set_option(o, s.substr(0, eq), *text);
-            if (!error.empty() && problem.empty()) problem = error;
-        }
-        for (const auto& v : args.volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + with_absolute_folder(v);
-    });
-    if (!report.settings_error.empty())
-        err << "reelwrangler-cli: the settings file could not be read, defaults are used: "
-            << cp1252_to_utf8(report.settings_error) << "\n";
-    if (!report.volume_problems.empty())
-        err << "reelwrangler-cli: volume map: " << cp1252_to_utf8(report.volume_problems) << "\n";
-    if (!problem.empty()) {
-        err << "reelwrangler-cli: " << problem << "\n";
-        return 2;
-    }
+    if (!start_cli_session(session, args.sets, args.volumes, err)) return 2;
 
     auto finished = [&](const std::string& what, CommandResult r) {
         host.finish_line();
