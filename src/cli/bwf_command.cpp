@@ -1,7 +1,6 @@
 #include "cli/bwf_command.hpp"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -83,24 +82,66 @@ void print_table(std::ostream& out, const BwfViewer& viewer, const std::vector<V
     for (const auto& row : cells) line([&](int c) { return row[static_cast<size_t>(c)]; });
 }
 
-nlohmann::ordered_json json_rows(MediaToolRun& run, const BwfViewer& viewer, const std::vector<ViewerRow>& rows) {
-    const ViewerRow& captions = viewer_column_captions();
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    const audioliste* record = viewer.viewer_media_list().head();
-    for (const ViewerRow& row : rows) {
-        nlohmann::ordered_json o;
-        for (int c = 0; c < viewer_column_count; ++c) {
-            const std::string& text = row[static_cast<size_t>(c)];
-            if (std::find(std::begin(numeric_columns), std::end(numeric_columns), c) != std::end(numeric_columns))
-                o[captions[static_cast<size_t>(c)]] = parse_int64_text(text);
-            else
-                o[captions[static_cast<size_t>(c)]] = utf8(text);
+// A JSON string: quotes, backslashes and control characters escaped; the text is UTF-8.
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += ch;
+                }
         }
-        o["host_path"] = run.host_path(record->file_path);
-        record = record->next;
-        array.push_back(o);
     }
-    return array;
+    out += '"';
+}
+
+// The rows as a JSON array of objects keyed by the Viewer's captions, laid out as an indented
+// document. Each row is written as it is made, so a folder of many thousand files is never
+// held as a document tree.
+void write_json_rows(std::ostream& out, MediaToolRun& run, const BwfViewer& viewer, const std::vector<ViewerRow>& rows) {
+    if (rows.empty()) {
+        out << "[]\n";
+        return;
+    }
+    const ViewerRow& captions = viewer_column_captions();
+    const audioliste* record = viewer.viewer_media_list().head();
+    std::string text = "[\n";
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const ViewerRow& row = rows[r];
+        text += "  {\n";
+        for (int c = 0; c < viewer_column_count; ++c) {
+            const std::string& cell_text = row[static_cast<size_t>(c)];
+            text += "    ";
+            append_json_string(text, utf8(captions[static_cast<size_t>(c)]));
+            text += ": ";
+            if (std::find(std::begin(numeric_columns), std::end(numeric_columns), c) != std::end(numeric_columns))
+                text += std::to_string(parse_int64_text(cell_text));
+            else
+                append_json_string(text, utf8(cell_text));
+            text += ",\n";
+        }
+        text += "    \"host_path\": ";
+        append_json_string(text, record ? run.host_path(record->file_path) : std::string());
+        if (record) record = record->next;
+        text += r + 1 < rows.size() ? "\n  },\n" : "\n  }\n";
+        out << text;
+        text.clear();
+    }
+    out << "]\n";
 }
 
 std::optional<std::string> separator_sign(const std::string& given) {
@@ -180,7 +221,7 @@ int run_bwf(const BwfRequest& request, std::ostream& out, std::ostream& err) {
         }
     }
     const std::vector<ViewerRow> rows = viewer.rows();
-    if (request.json) out << json_rows(run, viewer, rows).dump(2) << "\n";
+    if (request.json) write_json_rows(out, run, viewer, rows);
     else if (request.csv.empty()) {
         print_table(out, viewer, rows);
         out << utf8(viewer.size_label()) << "\n";

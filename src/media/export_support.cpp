@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "media/unique_file_name.hpp"
 #include "model/export_checks.hpp"
 #include "model/project_ops.hpp"
@@ -220,8 +224,55 @@ void deal_channel(const char* frames, size_t frame_count, size_t block_align, si
     }
 }
 
+namespace {
+
+// Eight samples per step through one byte shuffle of 16 bytes; returns how many samples it did.
+// Only compiled for x86-64 and only called where the processor has SSSE3.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RW_HAVE_SHUFFLE_CONVERT 1
+__attribute__((target("ssse3"))) size_t shuffle_16_to_24(const char* in, size_t sample_count, char* o) {
+    // Output bytes 0..15 take input bytes 0..9 behind zero low bytes; 16..23 take 10..15.
+    const __m128i first = _mm_setr_epi8(-1, 0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1);
+    const __m128i second = _mm_setr_epi8(10, 11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    size_t i = 0;
+    for (; i + 8 <= sample_count; i += 8, in += 16, o += 24) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 16), _mm_shuffle_epi8(v, second));
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) size_t shuffle_24_to_16(const char* in, size_t sample_count, char* o) {
+    // Input bytes 0..15 give output bytes 0..9; input bytes 8..23 give output bytes 10..15.
+    const __m128i first = _mm_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, -1, -1, -1, -1, -1, -1);
+    const __m128i second = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 11, 12, 14, 15);
+    size_t i = 0;
+    for (; i + 8 <= sample_count; i += 8, in += 24, o += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_or_si128(_mm_shuffle_epi8(a, first), _mm_shuffle_epi8(b, second)));
+    }
+    return i;
+}
+
+bool has_shuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+}  // namespace
+
 void convert_samples(const char* in, size_t sample_count, size_t in_bytes, size_t out_bytes, char* o) {
     size_t i = 0;
+#ifdef RW_HAVE_SHUFFLE_CONVERT
+    if (has_shuffle() && in_bytes == 2 && out_bytes == 3) i = shuffle_16_to_24(in, sample_count, o);
+    if (has_shuffle() && in_bytes == 3 && out_bytes == 2) i = shuffle_24_to_16(in, sample_count, o);
+    in += i * in_bytes;
+    o += i * out_bytes;
+#endif
     // Four samples at a time through 64-bit words (little-endian bytes b0..b7 or b0..b11); the
     // rest one by one.
     if (in_bytes == 2 && out_bytes == 3) {

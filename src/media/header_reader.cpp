@@ -159,10 +159,10 @@ void read_media_header(Session& session, const std::string& path, audioliste& re
     if (session.break_requested) return;
     clear_header_fields(record);
 
-    // Only drive paths and paths from the root ("\...") are opened; a folder is no file.
+    // Only drive paths and paths from the root ("\...") are opened; opening refuses a folder.
     const bool openable_name = !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || path[0] == '\\');
     FileResult<InputFile> opened{FileStatus{FileError::not_found, {}}};
-    if (openable_name && session.files.is_file(path)) opened = session.files.open_input(path);
+    if (openable_name) opened = session.files.open_input(path);
 
     std::string drive = path.substr(0, std::min<size_t>(path.size(), 1));
     session.volumes.lookup_volume(drive, record.volume_serial, record.volume_file_system, record.volume_label);

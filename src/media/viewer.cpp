@@ -139,6 +139,7 @@ bool BwfViewer::read_csv(const std::string& file) {
 
 std::vector<ViewerRow> BwfViewer::rows() const {
     std::vector<ViewerRow> rows;
+    rows.reserve(static_cast<size_t>(std::max(count, 0)));
     const int width = digit_count(count);
     for (const audioliste* r : each(list_.head())) rows.push_back(viewer_row(s_, *r, width));
     return rows;

@@ -41,9 +41,18 @@ char32_t cp1252_code_point(unsigned char byte) {
 }
 
 std::string cp1252_to_utf8(std::string_view text) {
+    // Runs of ASCII are the same in both and are copied whole.
     std::string out;
     out.reserve(text.size());
-    for (char c : text) append_utf8(out, cp1252_code_point(static_cast<unsigned char>(c)));
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+        out.append(text.data() + i, ascii - i);
+        if (ascii == text.size()) break;
+        append_utf8(out, cp1252_code_point(static_cast<unsigned char>(text[ascii])));
+        i = ascii + 1;
+    }
     return out;
 }
 

@@ -569,7 +569,9 @@ FileResult<FolderListing> FileSystem::list_folder(const std::string& path, bool 
             }
             struct stat cs {};
             // A link that leads nowhere is listed as the empty file it looks like.
-            if (::stat(child.c_str(), &cs) != 0 && ::lstat(child.c_str(), &cs) != 0) continue;
+            if (::fstatat(::dirfd(dir), d->d_name, &cs, 0) != 0 &&
+                ::fstatat(::dirfd(dir), d->d_name, &cs, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
             Found f;
             f.entry.name = *model;
             f.entry.path = model_join(model_folder, *model);

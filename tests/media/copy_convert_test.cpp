@@ -2,6 +2,7 @@
 // they point afterwards, and conversions checked sample by sample with Python's wave module.
 
 #include "media/copy_convert.hpp"
+#include "media/export_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -173,14 +174,14 @@ TEST_F(CopyConvert, ConversionIsSampleExactAndKeepsEveryOtherChunk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m.s.project.project_bit_depth = static_cast<uint8_t>(c.target);
-        // 40000 stereo frames: several buffers.
-        const std::string source = bwf_with_metadata(c.bits, 40000, c.bits);
+        // 100000 stereo frames: several buffers of the conversion.
+        const std::string source = bwf_with_metadata(c.bits, 100000, c.bits);
         const std::string path = m.put(std::string("A\\") + c.file, source);
         audioliste* r = add(path);
         ASSERT_EQ(convert_export(m.s, "T:\\Lists\\reel1"), 1) << testing::PrintToString(logs());
         EXPECT_EQ(r->file_path, audio_folder + c.expected_name);
         EXPECT_EQ(r->bits, c.target);
-        EXPECT_EQ(r->length, 40000);
+        EXPECT_EQ(r->length, 100000);
         const std::string out = host_bytes(r->file_path);
         EXPECT_EQ(r->file_size, static_cast<int64_t>(out.size()));
         EXPECT_EQ(host_bytes(path), source);
@@ -193,7 +194,7 @@ TEST_F(CopyConvert, ConversionIsSampleExactAndKeepsEveryOtherChunk) {
         ASSERT_EQ(chunk_ids(out_chunks), (std::vector<std::string>{"fmt ", "LIST", "bext", "iXML", "data", "cue "}));
         EXPECT_EQ(out_chunks[0].body, fmt_body(Fmt{1, 2, 48000, static_cast<uint16_t>(c.target)}));
         for (const char* id : {"LIST", "bext", "iXML", "cue "}) EXPECT_EQ(find_chunk(out_chunks, id)->body, find_chunk(in_chunks, id)->body) << id;
-        EXPECT_EQ(find_chunk(out_chunks, "data")->body.size(), 40000u * 2 * c.target / 8);
+        EXPECT_EQ(find_chunk(out_chunks, "data")->body.size(), 100000u * 2 * c.target / 8);
         m.s.project.export_media_list.clear();
         m.s.project.media_index.invalidate(m.s.project.export_media_list);
     }
@@ -253,6 +254,26 @@ TEST_F(CopyConvert, BreakOrTooLittleRoomLeavesNoFile) {
     EXPECT_EQ(r->file_path, big);
     EXPECT_EQ(r->bits, 16);
     EXPECT_TRUE(audio_folder_files().empty());
+}
+
+// The sample converter works eight, then four samples at a time and the rest one by one: every
+// count up to a few steps gives exactly the per-sample result, in both directions.
+TEST(ConvertSamples, EveryRunLengthMatchesTheSampleBySampleResult) {
+    std::string bytes(3 * 64, '\0');
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 37 + 11);
+    for (size_t count = 0; count <= 40; ++count) {
+        SCOPED_TRACE(count);
+        std::string up(count * 3 + 8, '\x5A'), down(count * 2 + 8, '\x5A');
+        convert_samples(bytes.data(), count, 2, 3, up.data());
+        convert_samples(bytes.data(), count, 3, 2, down.data());
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(up.substr(i * 3, 3), std::string(1, '\0') + bytes.substr(i * 2, 2)) << i;
+            EXPECT_EQ(down.substr(i * 2, 2), bytes.substr(i * 3 + 1, 2)) << i;
+        }
+        // Nothing is written past the last sample.
+        EXPECT_EQ(up.substr(count * 3), std::string(8, '\x5A'));
+        EXPECT_EQ(down.substr(count * 2), std::string(8, '\x5A'));
+    }
 }
 
 }  // namespace
