@@ -1,6 +1,7 @@
 #include "media/media_registry.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "media/header_reader.hpp"
 #include "model/session.hpp"
@@ -24,7 +25,16 @@ char upper_cp1252(char c) {
 }
 
 void show_load_progress(Session& session, int percent, int64_t index, const std::string& path) {
-    session.host.status(0, std::to_string(percent) + "% loaded. file " + std::to_string(index) + " " + path);
+    // Once per clip of a list: the text is put together in one buffer.
+    char numbers[48];
+    char* end = std::to_chars(numbers, numbers + 20, percent).ptr;
+    const size_t percent_length = static_cast<size_t>(end - numbers);
+    end = std::to_chars(end, numbers + sizeof numbers, index).ptr;
+    std::string text;
+    text.reserve(static_cast<size_t>(end - numbers) + path.size() + 16);
+    text.append(numbers, percent_length).append("% loaded. file ");
+    text.append(numbers + percent_length, end).append(" ").append(path);
+    session.host.status(0, text);
     session.host.progress(std::clamp(percent, 0, 100));
 }
 

@@ -15,16 +15,23 @@ namespace rw {
 void clear_edits(Session& session) {
     Project& p = session.project;
     std::unordered_map<int64_t, const audioliste*> media;
-    for (const audioliste* m : each(p.media_list.head())) media.emplace(m->file_index, m);  // first wins
+    bool any_multichannel = false;
+    for (const audioliste* m : each(p.media_list.head())) {
+        media.emplace(m->file_index, m);  // first wins
+        any_multichannel = any_multichannel || m->multichannel;
+    }
 
-    for (trackliste* t : each(p.track_list.head())) {
-        for (eventliste* c : each(t->clips)) {
-            auto it = media.find(c->source_index);
-            if (it == media.end() || !it->second->multichannel) continue;
-            c->multichannel = 1;
-            if (!t->has_multichannel) {
-                t->has_multichannel = 1;
-                ++p.multichannel_track_count;
+    // Clips take the multichannel mark of their file (a walk only when some file has it).
+    if (any_multichannel) {
+        for (trackliste* t : each(p.track_list.head())) {
+            for (eventliste* c : each(t->clips)) {
+                auto it = media.find(c->source_index);
+                if (it == media.end() || !it->second->multichannel) continue;
+                c->multichannel = 1;
+                if (!t->has_multichannel) {
+                    t->has_multichannel = 1;
+                    ++p.multichannel_track_count;
+                }
             }
         }
     }

@@ -80,6 +80,8 @@ std::string field(TextInput& in, char d, bool skip_lines, bool entities) {
         }
         if (!never_kept(c)) text += static_cast<char>(c);
         if (c == delimiter || c == '\n' || c == '\t' || c == 0) break;
+        // The bytes that are kept and end nothing, taken as one run.
+        text += in.read_run([&](int b) { return b == delimiter || never_kept(b) || (entities && b == '&'); });
         c = in.read_byte();
         if (c < 0) break;
     }

@@ -41,6 +41,21 @@ public:
         last_byte_ = b;
         return b;
     }
+    // Reads the bytes in front of the first one for which stop(byte) is true (or up to the end)
+    // and returns them; the same as reading them one by one. stop('\n') must be true, so that
+    // a run never crosses a line.
+    template <class Stop>
+    std::string_view read_run(Stop stop) {
+        const size_t start = pos_;
+        size_t end = start;
+        while (end < data_.size() && !stop(static_cast<unsigned char>(data_[end]))) ++end;
+        if (end == start) return {};
+        if (last_byte_ == '\n') ++line_;
+        pos_ = end;
+        last_count_ = 1;
+        last_byte_ = static_cast<unsigned char>(data_[end - 1]);
+        return data_.substr(start, end - start);
+    }
     // The next byte without reading it, or -1 at the end.
     int peek() const { return pos_ < data_.size() ? static_cast<unsigned char>(data_[pos_]) : -1; }
 
