@@ -10,6 +10,7 @@
 
 #include "formats/aes31/aes31_adl.hpp"
 #include "formats/format_registry.hpp"
+#include "formats/reader_support.hpp"
 #include "media/media_registry.hpp"
 #include "model/edit_rules.hpp"
 #include "model/numbers.hpp"
@@ -207,10 +208,7 @@ bool read_header(AesReader& r) {
         return false;
     }
     if (r.importing) {
-        if (rate != p.project_sample_rate &&
-            s.host.ask("Attention !", "Different samplerate!\r\n\nDo you wish to continue really?",
-                       button_yes | button_no, button_yes, Icon::warning) != button_yes)
-            return false;
+        if (rate != p.project_sample_rate && !continue_with_different_sample_rate(s)) return false;
     } else {
         p.project_sample_rate = static_cast<int32_t>(rate);
         const int64_t depth = last_chars_number(bit_depth_text, 5);
@@ -461,12 +459,7 @@ std::string read_aes_cue_list(AesReader& r) {
     TextInput& in = r.in;
     s.status("read marker...");
     std::string w = read_word(in);
-    if (r.importing && !p.marker_list.empty() && !w.empty() &&
-        s.host.ask("Attention !",
-                   "Do you want mix markers from imported EDL with markers from loaded EDL?\r\n(With option \"prefix "
-                   "IMPORT\" imported Markers get the prefix IMPORT.)",
-                   button_yes | button_no, button_yes) != button_yes)
-        return w;
+    if (r.importing && !p.marker_list.empty() && !w.empty() && !mix_imported_markers(s)) return w;
     while (!w.empty() && w != "</NUENDO_CUELIST>" && !s.break_requested) {
         markerliste m;
         m.position = parse_timecode(s, w);
