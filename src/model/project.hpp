@@ -32,7 +32,7 @@ struct Project {
     RecordList<audioliste> export_media_list;   // built before a save; kept by the reset
 
     // Pools behind the per-track lists (clips and automation points are linked from the tracks).
-    std::deque<eventliste> clip_pool;
+    RecordPool<eventliste> clip_pool;
     std::deque<gain_liste> gain_pool;
     std::deque<pan_liste> pan_pool;
     std::deque<mute_liste> mute_pool;

@@ -3,7 +3,9 @@
 // linked by their `next` field and appended at the tail in O(1). Unlinking takes a record out of
 // the chain but keeps it in the pool until clear(): nothing is freed one by one.
 
-#include <deque>
+#include <cstddef>
+
+#include "model/record_pool.hpp"
 
 namespace rw {
 
@@ -72,7 +74,7 @@ public:
 private:
     T* head_ = nullptr;
     T* tail_ = nullptr;
-    std::deque<T> pool_;
+    RecordPool<T> pool_;
 };
 
 }  // namespace rw
