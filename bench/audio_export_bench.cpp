@@ -127,7 +127,8 @@ void shell(benchmark::State& state, const std::string& command) {
     if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
 }
 
-// Runs `work` once per iteration with the outputs removed in between (not timed), and reports
+// Runs `work` once per iteration with the outputs removed in between and the disk's write-back
+// finished (sync; neither timed), so that no run pays for the data of the run before; reports
 // bytes/s of the input and the time against the copy's.
 template <class Work>
 void timed(benchmark::State& state, const fs::path& input, double* cp_seconds, double* keep_as_cp, Work work) {
@@ -139,6 +140,7 @@ void timed(benchmark::State& state, const fs::path& input, double* cp_seconds, d
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         in.clear_out();
+        if (std::system("sync") != 0) state.SkipWithError("sync failed");
         state.ResumeTiming();
     }
     const double mean = total / static_cast<double>(state.iterations());

@@ -14,8 +14,6 @@
 namespace rw {
 namespace {
 
-constexpr size_t convert_buffer_bytes = 256u << 10;
-
 std::string without_separator(std::string folder) {
     while (!folder.empty() && is_model_separator(folder.back())) folder.pop_back();
     return folder;
@@ -151,10 +149,7 @@ private:
         put_le32(h, static_cast<uint32_t>(data_size_));
         if (!put(h)) return false;
         data_offset_ = out_.size();
-        // Whole frames of about 256 KiB per read: fewer system calls than the split's 64 KiB,
-        // while both buffers still fit the processor's cache.
-        const size_t align = std::max<size_t>(scan_.format.block_align, 1);
-        const size_t buffer_size = std::max<size_t>(convert_buffer_bytes / align, 1) * align;
+        const size_t buffer_size = frame_buffer_bytes(scan_.format.block_align);
         std::unique_ptr<char[]> buffer(new char[buffer_size]);
         std::unique_ptr<char[]> converted(new char[buffer_size / in_bytes_ * out_bytes_]);
         int shown = -1;
