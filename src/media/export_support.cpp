@@ -202,9 +202,16 @@ void deal_channel(const char* frames, size_t frame_count, size_t block_align, si
             case 2:
                 for (size_t i = 0; i < frame_count; ++i, o += 2, p += block_align) std::memcpy(o, p, 2);
                 return;
-            case 3:
-                for (size_t i = 0; i < frame_count; ++i, o += 3, p += block_align) std::memcpy(o, p, 3);
+            case 3: {
+                // Four bytes per move: the fourth byte read is the next sample's (or the next
+                // channel's) and lies inside the frames; the fourth byte written is overwritten by
+                // the next sample. The last sample is moved as its three bytes, so nothing is read
+                // or written past the ends.
+                size_t i = 0;
+                for (; i + 1 < frame_count; ++i, o += 3, p += block_align) std::memcpy(o, p, 4);
+                if (i < frame_count) std::memcpy(o, p, 3);
                 return;
+            }
             case 4:
                 for (size_t i = 0; i < frame_count; ++i, o += 4, p += block_align) std::memcpy(o, p, 4);
                 return;
