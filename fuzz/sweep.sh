@@ -16,16 +16,16 @@ targets=("$@")
 for t in "${targets[@]}"; do
     case $t in
         text_readers) seeds="tests/fixtures/text" ;;
-        media_header) seeds="tests/fixtures/audio ../shared/corpus/bwf" ;;
+        media_header) seeds="tests/fixtures/audio tests/fixtures/corpus/bwf" ;;
         samplitude_edl) seeds="tests/fixtures/samplitude" ;;
-        aes31) seeds="tests/fixtures/aes31 ../shared/corpus/aes31" ;;
-        cmx) seeds="tests/fixtures/cmx ../shared/corpus/cmx" ;;
-        vegas_edl) seeds="../shared/corpus/vegas" ;;
-        nuendo_markers) seeds="../shared/corpus/nuendo" ;;
-        xls_cue_list) seeds="tests/fixtures/xls ../shared/corpus/xls" ;;
+        aes31) seeds="tests/fixtures/aes31 tests/fixtures/corpus/aes31" ;;
+        cmx) seeds="tests/fixtures/cmx tests/fixtures/corpus/cmx" ;;
+        vegas_edl) seeds="tests/fixtures/corpus/vegas" ;;
+        nuendo_markers) seeds="tests/fixtures/corpus/nuendo" ;;
+        xls_cue_list) seeds="tests/fixtures/xls tests/fixtures/corpus/xls" ;;
         opentl) seeds="tests/fixtures/opentl" ;;
         vip) seeds="tests/fixtures/vip" ;;
-        nuendo_xml) seeds="tests/fixtures/nuendo_xml ../shared/corpus/nuendo" ;;
+        nuendo_xml) seeds="tests/fixtures/nuendo_xml tests/fixtures/corpus/nuendo" ;;
         protools5) seeds="tests/fixtures/protools5" ;;
         viewer_csv) seeds="" ;;  # starts from nothing: written Viewer lists may be added by hand
         *) echo "unknown target: $t" >&2; exit 2 ;;

@@ -25,7 +25,8 @@ rw_install_missing() {
     fi
 }
 
-rw_build() {
+# Configures the build folder once (arguments go to CMake); sets RW_BUILD to its path.
+rw_configure() {
     local root build
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     build="${RW_BUILD_DIR:-$root/build}"
@@ -35,5 +36,19 @@ rw_build() {
     if [ ! -f "$build/build.ninja" ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
     fi
-    cmake --build "$build" -- -j"$(nproc)" >&2
+    RW_BUILD="$build"
+}
+
+# Builds everything: the programs, the tests and the benchmarks.
+rw_build() {
+    rw_configure "$@"
+    cmake --build "$RW_BUILD" -- -j"$(nproc)" >&2
+}
+
+# Builds only the two programs (the desktop program when it is configured), not the tests.
+rw_build_programs() {
+    local targets=(reelwrangler-cli)
+    rw_configure "$@"
+    if ninja -C "$RW_BUILD" -t targets all 2>/dev/null | grep -q '^reelwrangler:'; then targets+=(reelwrangler); fi
+    cmake --build "$RW_BUILD" --target "${targets[@]}" -- -j"$(nproc)" >&2
 }

@@ -32,7 +32,7 @@ TEST(CliBatch, ConvertsAFolderAndReportsEachListOnItsOwn) {
     dir.write("in/picture.mov", "....");
 
     auto r = test::run_cli(dir, "batch " + (dir / "in").string() + " --to aes31 -o " + (dir / "out").string() +
-                                    " -j 2 --fps 25 --volume " + audio_volume() + " --json");
+                                    " -j 2 --fps 25 --volume " + test::shell_quote(audio_volume()) + " --json");
     EXPECT_EQ(r.code, 1) << r.err;  // the broken list fails, the others are converted
     const auto results = nlohmann::json::parse(r.out);
     ASSERT_EQ(results.size(), 3u);
@@ -49,13 +49,13 @@ TEST(CliBatch, ConvertsAFolderAndReportsEachListOnItsOwn) {
 
     // Each output is a list that loads again.
     auto again = test::run_cli(dir, "info " + (dir / "out" / "scene1.adl").string() + " --fps 25 --volume " +
-                                        audio_volume() + " --json");
+                                        test::shell_quote(audio_volume()) + " --json");
     ASSERT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(nlohmann::json::parse(again.out)["tracks"].size(), 3u);
 
     // The text form: one line per input and the summary.
     auto text = test::run_cli(dir, "batch " + (dir / "in" / "scene1.edl").string() + " --to samplitude -o " +
-                                       (dir / "out2").string() + " --fps 25 --volume " + audio_volume());
+                                       (dir / "out2").string() + " --fps 25 --volume " + test::shell_quote(audio_volume()));
     EXPECT_EQ(text.code, 0) << text.err;
     EXPECT_NE(text.out.find("done     " + (dir / "in" / "scene1.edl").string() + " -> " +
                             (dir / "out2" / "scene1.edl").string()),
@@ -75,7 +75,7 @@ TEST(CliBatch, OutputsNeverReplaceInputsOrEachOther) {
     // --overwrite; a target in the input's own folder with its own extension is refused.
     auto r = test::run_cli(dir, "batch " + a.string() + " " + b.string() + " " + old_input.string() + " " +
                                     (dir / "missing.edl").string() + " --to aes31 -o " + (dir / "out").string() +
-                                    " --fps 25 --volume " + audio_volume() + " --json");
+                                    " --fps 25 --volume " + test::shell_quote(audio_volume()) + " --json");
     EXPECT_EQ(r.code, 1);
     const auto results = nlohmann::json::parse(r.out);
     ASSERT_EQ(results.size(), 4u);
@@ -88,7 +88,7 @@ TEST(CliBatch, OutputsNeverReplaceInputsOrEachOther) {
     EXPECT_EQ(results[3]["reason"], "no such file");
 
     auto same = test::run_cli(dir, "batch " + a.string() + " --to samplitude -o " + (dir / "day1").string() +
-                                       " --overwrite --fps 25 --volume " + audio_volume());
+                                       " --overwrite --fps 25 --volume " + test::shell_quote(audio_volume()));
     EXPECT_EQ(same.code, 1);
     EXPECT_NE(same.out.find("would replace an input"), std::string::npos) << same.out;
     EXPECT_EQ(test::read_file_bytes(a), example_list());

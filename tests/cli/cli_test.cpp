@@ -7,6 +7,7 @@
 
 #include "cli/cli_host.hpp"
 #include "platform/version.hpp"
+#include "support/test_session.hpp"
 
 namespace rw::cli {
 namespace {
@@ -42,7 +43,7 @@ TEST(Cli, HelpVersionAndBadArguments) {
 }
 
 TEST(Cli, TheInstalledProgramPrintsItsHelp) {
-    FILE* p = popen(RW_CLI_PATH " --help", "r");
+    FILE* p = popen((rw::test::shell_quote(RW_CLI_PATH) + " --help").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
     char buf[256];

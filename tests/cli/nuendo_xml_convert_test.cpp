@@ -92,7 +92,7 @@ TEST(CliNuendoXml, AClipOfTwoFilesBecomesOneClipPerFile) {
 TEST(CliNuendoXml, ArchivesOfANewerVersionAreRefusedWithTheMessage) {
     test::TempDir dir;
     const std::string corpus = std::string(RW_CORPUS) + "/nuendo/dawfilekit_BasicMarkers.xml";
-    auto r = cli(dir, "convert " + corpus + " --to aes31 -o " + (dir / "y.adl").string());
+    auto r = cli(dir, "convert " + test::shell_quote(corpus) + " --to aes31 -o " + (dir / "y.adl").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(test::read_file_bytes(dir / "stderr.txt").find("force line content! "), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "y.adl"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/riff_builder.hpp"
+#include "support/cli_runner.hpp"
 #include "support/test_session.hpp"
 
 namespace rw::test {
@@ -22,20 +23,15 @@ struct ProgramRun {
     std::string out, err;
 };
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class Probe : public ::testing::Test {
 protected:
     // Runs the program in `folder` with its settings file in the temporary folder.
     ProgramRun run(const std::vector<std::string>& args, const fs::path& folder = fs::current_path()) {
-        std::string cmd = "cd " + quoted(folder.string()) + " && RW_SETTINGS=" + quoted((dir / "settings.reg").string()) +
-                          " " + quoted(RW_CLI_PATH);
-        for (const auto& a : args) cmd += " " + quoted(a);
-        cmd += " 2>" + quoted((dir / "stderr.txt").string());
+        std::string cmd = "cd " + shell_quote(folder.string()) + " && RW_SETTINGS=" + shell_quote((dir / "settings.reg").string()) +
+                          " " + shell_quote(RW_CLI_PATH);
+        for (const auto& a : args) cmd += " " + shell_quote(a);
+        cmd += " 2>" + shell_quote((dir / "stderr.txt").string());
         ProgramRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;

@@ -73,7 +73,7 @@ TEST(CliProtools5, SessionsOfLaterVersionsAreRefused) {
         SCOPED_TRACE(name);
         test::TempDir dir;
         const fs::path input = fs::path(RW_CORPUS) / "protools" / name;
-        auto r = cli(dir, "convert " + input.string() + " --from pt5 --to aes31 -o " + (dir / "x.adl").string());
+        auto r = cli(dir, "convert " + test::shell_quote(input.string()) + " --from pt5 --to aes31 -o " + (dir / "x.adl").string());
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(test::read_file_bytes(dir / "stderr.txt").find("not a Pro Tools 5 session (resource file expected)"),
                   std::string::npos);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/riff_builder.hpp"
+#include "support/test_session.hpp"
 
 namespace rw::test {
 
@@ -20,12 +21,6 @@ struct CommandOutput {
     int code = -1;
     std::string out;  // stdout and stderr together
 };
-
-inline std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 inline CommandOutput run_command(const std::string& command) {
     CommandOutput r;

@@ -1,5 +1,5 @@
 // read_media_header on files written by other programs: the small fixtures made with ffmpeg
-// and sox (tests/fixtures/audio/README.md says how) and the BWF files of the shared corpus.
+// and sox (tests/fixtures/audio/README.md says how) and the BWF files of tests/fixtures/corpus.
 // The expected values were taken from the bytes (chunk dumps) and checked with mediainfo.
 
 #include <gtest/gtest.h>

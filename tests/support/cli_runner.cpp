@@ -7,9 +7,10 @@
 namespace rw::test {
 
 CliOutput run_cli(const TempDir& dir, const std::string& args, bool in_checkout) {
-    const std::string command = std::string(in_checkout ? "cd " RW_EXAMPLES "/.. && " : "") + "RW_SETTINGS=" +
-                                (dir / "settings.reg").string() + " " + RW_CLI_PATH + " " + args + " 2>" +
-                                (dir / "stderr.txt").string();
+    const std::string command =
+        (in_checkout ? "cd " + shell_quote(std::filesystem::path(RW_EXAMPLES).parent_path().string()) + " && " : std::string()) +
+        "RW_SETTINGS=" + shell_quote((dir / "settings.reg").string()) + " " + shell_quote(RW_CLI_PATH) + " " + args +
+        " 2>" + shell_quote((dir / "stderr.txt").string());
     FILE* p = popen(command.c_str(), "r");
     std::string out;
     char buf[4096];

@@ -38,4 +38,11 @@ private:
 
 std::string read_file_bytes(const std::filesystem::path& path);
 
+// A text as one word of the shell, whatever blanks or quotes it holds.
+inline std::string shell_quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 }  // namespace rw::test

@@ -1,4 +1,4 @@
-// The CMX lists of the shared corpus, written by many editors: each loads at the frame rate it
+// The CMX lists of tests/fixtures/corpus, written by many editors: each loads at the frame rate it
 // was cut in (24, 25, or 30 for 29.97 and 59.94 lists) into the tracks, clips and record range
 // that its events give.
 
@@ -61,10 +61,7 @@ const CorpusList corpus[] = {
     {"pycmx_test_24psf.edl", 25, {"V", "AA"}, {6, 2}, "00:00:00:00", "00:02:40:22", 7},
 };
 
-bool corpus_present() { return std::filesystem::is_directory(std::filesystem::path(RW_CORPUS) / "cmx"); }
-
 TEST(CmxCorpus, EveryListLoadsIntoItsTracksAndClips) {
-    if (!corpus_present()) GTEST_SKIP() << "no shared corpus beside the repository";
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RW_CORPUS) / "cmx")) {
         ++files;
@@ -103,7 +100,6 @@ TEST(CmxCorpus, EveryListLoadsIntoItsTracksAndClips) {
 }
 
 TEST(CmxCorpus, WhatTheListsDoNotCarryIsSaid) {
-    if (!corpus_present()) GTEST_SKIP() << "no shared corpus beside the repository";
     // A 59.94 list: its frame numbers above 29 cannot be read at any rate the program offers.
     TestSession fast;
     ASSERT_TRUE(load_cmx(fast, corpus_file("losslesscut_fcpx_edlx_5994.edl"), Rates{48000, 30}));

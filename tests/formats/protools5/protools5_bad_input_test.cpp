@@ -141,7 +141,7 @@ TEST(Protools5BadInput, ReferencesOutsideTheDataAreaArePassedOverWithAWord) {
 TEST(Protools5BadInput, PlayListsSharingOneResourceAreReadOnce) {
     // 400 play lists whose references all point at one list of 2000 entries: the entries are
     // read once, not once per reference.
-    std::vector<test::PlaySpec> entries;
+    std::vector<test::PlayEntry> entries;
     for (uint32_t k = 0; k < 2000; ++k) entries.push_back({k * 10, k * 10, k * 10 + 5, k * 10 + 5, 1, 0});
     std::vector<Res> r = {{"PTBD", 1000, "", rates()}, {"PMsc", 1000, "", test::pmsc(48000, 1)},
                           {"AREg", 1000, "", test::regn({{0, "r", 0, 5}})}, {"APla", 1000, "Self", test::apla(entries)}};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ std::string session_with(std::vector<Res> more, uint32_t rate = 48000, uint16_t 
 }
 
 // A session with one play list "T1" over the given regions and fades.
-std::string play_session(const std::vector<test::RegionSpec>& regions, const std::vector<test::FadeSpec>& fades,
-                         const std::vector<test::PlaySpec>& entries) {
+std::string play_session(const std::vector<test::RegionEntry>& regions, const std::vector<test::FadeEntry>& fades,
+                         const std::vector<test::PlayEntry>& entries) {
     return session_with({{"floc", 1000, "", test::floc({"a.wav", "b.wav"})},
                          {"AREg", 1000, "", test::regn(regions)},
                          {"XREg", 1000, "", test::frgn(fades)},
@@ -75,15 +76,15 @@ TEST(Protools5Reader, SessionStartBecomesTheOffset) {
 
 TEST(Protools5Reader, PlayListEntrySequencesMakeClipsAndFades) {
     // Fade curves: family 2 for fade-in/out, 3 for crossfades (as written), flags 0/1.
-    const std::vector<test::RegionSpec> regions = {{0, "one", 100, 1100}, {1, "two", 5000, 6000}};
-    const std::vector<test::FadeSpec> fades = {
+    const std::vector<test::RegionEntry> regions = {{0, "one", 100, 1100}, {1, "two", 5000, 6000}};
+    const std::vector<test::FadeEntry> fades = {
         {"FadeX_1", 100, 1, 3, 0, -600, 0, -300},  // crossfade: first curve 40, second -20
         {"FadeI_2", 80, 3, 2, 1, 750, 1, 750},      // fade-in on the second curve type, 50
         {"FadeO_3", 60, 2, 2, 0, 0, 1, -450},       // fade-out: second curve -30
     };
     struct Expect { int64_t play_in, play_out, rec_in, rec_out; uint32_t fade_in, fade_out; const char* in_curve; int32_t in_shape;
                     const char* out_curve; int32_t out_shape; };
-    struct Case { const char* name; std::vector<test::PlaySpec> entries; std::vector<Expect> clips; };
+    struct Case { const char* name; std::vector<test::PlayEntry> entries; std::vector<Expect> clips; };
     const Case cases[] = {
         {"region_crossfade_region",
          {{0, 0, 900, 950, 1, 0}, {900, 900, 1000, 1000, 1, 1}, {900, 1000, 2000, 2000, 2, 0}},
@@ -161,7 +162,7 @@ TEST(Protools5Reader, FadeCurvesDecodeByFamilyAndFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.family << "/" << c.flag << "/" << c.value << (c.first ? " first" : " second"));
-        test::FadeSpec f{"F", 50, 1, c.family, 0, 0, 0, 0};
+        test::FadeEntry f{"F", 50, 1, c.family, 0, 0, 0, 0};
         (c.first ? f.flag1 : f.flag2) = c.flag;
         (c.first ? f.value1 : f.value2) = c.value;
         // A crossfade between two regions applies the first curve to the second clip's fade-in
@@ -250,12 +251,13 @@ TEST(Protools5Reader, FileListReadsEveryEntryWhateverItsExtension) {
 }
 
 TEST(Protools5Reader, SessionsOfLaterVersionsAreRefusedClearly) {
-    int seen = 0;
+    // Sessions Pro Tools itself wrote, 5.1 to 12: none of them is the resource file this reader reads.
+    std::vector<std::string> seen;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RW_CORPUS) / "protools")) {
         const std::string ext = entry.path().extension().string();
-        if (ext != ".pts" && ext != ".ptf") continue;
+        if (ext != ".pts" && ext != ".ptf" && ext != ".ptx") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        ++seen;
+        seen.push_back(entry.path().filename().string());
         test::TestSession t;
         EXPECT_FALSE(test::load_pt5(t, test::read_file_bytes(entry.path())));
         ASSERT_EQ(t.host.messages.size(), 1u);
@@ -265,7 +267,10 @@ TEST(Protools5Reader, SessionsOfLaterVersionsAreRefusedClearly) {
         EXPECT_EQ(t->project.track_count, 0);
         EXPECT_TRUE(t->project.media_list.empty());
     }
-    EXPECT_EQ(seen, 3);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"ptformat_Damien_monos.pts", "ptformat_Fa_16_48.pts",
+                                              "ptformat_RegionTest.ptx", "ptformat_TestPTX.ptx",
+                                              "ptformat_goodplaylists2.ptf", "ptformat_midi345x.ptf"}));
 }
 
 TEST(Protools5Reader, StoredExampleSessionStillReads) {

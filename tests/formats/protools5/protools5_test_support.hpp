@@ -132,16 +132,16 @@ inline std::string floc(const std::vector<std::string>& names) {
     return b.b;
 }
 
-struct RegionSpec { uint16_t file; std::string name; uint32_t start; uint32_t end; };
-inline std::string regn(const std::vector<RegionSpec>& regions) {
+struct RegionEntry { uint16_t file; std::string name; uint32_t start; uint32_t end; };
+inline std::string regn(const std::vector<RegionEntry>& regions) {
     Be b;
     b.text("REGN").bytes({0, 1}).u16(static_cast<uint32_t>(regions.size()));
-    for (const RegionSpec& r : regions)
+    for (const RegionEntry& r : regions)
         b.u16(r.file).fill(4, 0xFF).counted(r.name, 31).u32(r.start).u32(r.start).u32(r.end).zeros(18);
     return b.b;
 }
 
-struct FadeSpec {
+struct FadeEntry {
     std::string name;
     uint32_t length;
     uint16_t kind;    // 3 in, 2 out, 1 cross
@@ -152,7 +152,7 @@ struct FadeSpec {
 inline void fade_curve_fields(Be& b) {
     for (int k = 0; k < 2; ++k) b.u8(0x0C).text("0.0000000000").zeros(3);
 }
-inline void frgn_entry(Be& b, const FadeSpec& f) {
+inline void frgn_entry(Be& b, const FadeEntry& f) {
     b.fill(6, 0xFF).counted(f.name, 31).zeros(8).u32(f.length).zeros(8).u32(1).zeros(6);
     b.u16(f.kind).u16(1).u16(f.family);
     fade_curve_fields(b);
@@ -160,18 +160,18 @@ inline void frgn_entry(Be& b, const FadeSpec& f) {
     fade_curve_fields(b);
     b.u16(f.flag2).u16(static_cast<uint16_t>(f.value2)).zeros(16);
 }
-inline std::string frgn(const std::vector<FadeSpec>& fades) {
+inline std::string frgn(const std::vector<FadeEntry>& fades) {
     Be b;
     b.text("FRGN").bytes({0, 1}).u16(static_cast<uint32_t>(fades.size()));
-    for (const FadeSpec& f : fades) frgn_entry(b, f);
+    for (const FadeEntry& f : fades) frgn_entry(b, f);
     return b.b;
 }
 
-struct PlaySpec { uint32_t a, b, c, d; uint16_t number; uint8_t kind; uint8_t mute = 0; uint8_t lock = 0; };
-inline std::string apla(const std::vector<PlaySpec>& entries) {
+struct PlayEntry { uint32_t a, b, c, d; uint16_t number; uint8_t kind; uint8_t mute = 0; uint8_t lock = 0; };
+inline std::string apla(const std::vector<PlayEntry>& entries) {
     Be b;
     b.u16(static_cast<uint32_t>(entries.size()));
-    for (const PlaySpec& e : entries) b.u32(e.a).u32(e.b).u32(e.c).u32(e.d).u16(e.number).u8(e.kind).u8(e.mute).u8(e.lock).zeros(3);
+    for (const PlayEntry& e : entries) b.u32(e.a).u32(e.b).u32(e.c).u32(e.d).u16(e.number).u8(e.kind).u8(e.mute).u8(e.lock).zeros(3);
     return b.b;
 }
 
@@ -196,11 +196,11 @@ inline std::string tkif(std::string_view name, uint8_t solo, uint8_t mute, uint1
     return b.b;
 }
 
-struct MarkerSpec { uint16_t number; std::string name; uint32_t position; };
-inline std::string melc(const std::vector<MarkerSpec>& markers) {
+struct MarkerEntry { uint16_t number; std::string name; uint32_t position; };
+inline std::string melc(const std::vector<MarkerEntry>& markers) {
     Be b;
     b.text("MeLc").bytes({0, 2}).u16(static_cast<uint32_t>(markers.size()));
-    for (const MarkerSpec& m : markers) {
+    for (const MarkerEntry& m : markers) {
         b.u16(m.number).counted(m.name, 31).u32(0).u32(m.position).u32(0).u32(m.position);
         b.u8(13).text("-1.000000000").zeros(19).fill(22, 0xFF).zeros(16).fill(4, 0xFF).u32(259).zeros(16);
     }
