@@ -17,6 +17,14 @@ struct WindowState {
     std::string application_title = "Reelwrangler";
 };
 
+// What the command line decides for a save that the desktop program asks about.
+struct SaveChoices {
+    // Clips of offline media stay in the list (as if "Export only used files" were off), unasked.
+    bool keep_offline = false;
+    // A save that would leave every clip of the selected tracks out is refused before any file is written.
+    bool refuse_empty = false;
+};
+
 struct App {
     explicit App(Session& session) : session(session) {}
     Session& session;
@@ -24,6 +32,7 @@ struct App {
     ProjectViews views;
     // Every list file read into the project since the last Load: no save may write over them.
     std::vector<std::string> input_files;
+    SaveChoices save_choices;
 };
 
 }  // namespace rw

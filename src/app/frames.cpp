@@ -123,6 +123,20 @@ bool has_offline_files(Session& s) {
     return s.project.offline_file_count > 0;
 }
 
+// The number of clips of the selected tracks when the save would leave every one of them out
+// (their media offline); 0 when at least one is written, or when there is none to write.
+int64_t clips_all_left_out(Session& s) {
+    int64_t left_out = 0;
+    for (const trackliste* t : each(s.project.track_list.head())) {
+        if (!t->selected) continue;
+        for (const eventliste* c : each(t->clips)) {
+            if (!clip_left_out(s.options, *c)) return 0;
+            ++left_out;
+        }
+    }
+    return left_out;
+}
+
 // The marker track's clips play the dummy audio file.
 void link_to_dummy_audio(Session& s, eventliste& clip) {
     MediaReference ref;
@@ -263,6 +277,10 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         const SaveFrame& f = *command.save;
         const FormatIo& io = format_io(*command.format);
         const bool samplitude = command.format == FormatId::samplitude_edl;
+        s.save_report = {};
+        // The command line chose to keep the offline clips (its options step turns "Export only used
+        // files" off): nobody is asked about them.
+        const bool keep_offline = app.save_choices.keep_offline;
         // The Pro Tools save asks about the project's length before anything else.
         if (command.format == FormatId::protools5 && !confirm_pt5_project_length(s)) return CommandResult::cancelled;
 
@@ -299,7 +317,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             return CommandResult::refused;
         }
         // The other saves ask about offline media before the options step.
-        if (!samplitude && offline && !o.opt_use_dummy_audio) {
+        if (!samplitude && offline && !o.opt_use_dummy_audio && !keep_offline) {
             if (o.opt_export_Only_Used_Files) {
                 if (s.host.ask("Attention !",
                                "There are offline medias. They will be removed.\r\nYou can changed it by deselect Export "
@@ -331,10 +349,22 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             restore_clip_references(s);
             return CommandResult::cancelled;
         }
-        if (samplitude && offline && !o.opt_export_Only_Used_Files &&
+        if (samplitude && offline && !o.opt_export_Only_Used_Files && !keep_offline &&
             !yes(s, "Offline Files in Project!", "There are offline medias. Do you continue saving with offline files?",
-                 button_no))
+                 button_no)) {
+            restore_clip_references(s);
             return CommandResult::cancelled;
+        }
+        if (app.save_choices.refuse_empty) {
+            if (const int64_t left_out = clips_all_left_out(s)) {
+                restore_clip_references(s);
+                error_box(s, "No clip is left to write: all " + std::to_string(left_out) +
+                                 " clips of the selected tracks play offline media, and \"Export only used files\" "
+                                 "leaves them out.");
+                s.save_report.remove_clip(kRemovedOffline, left_out);
+                return CommandResult::refused;
+            }
+        }
 
         // 7. The save dialog suggests the loaded list's name with a free number.
         p.save_base_name = p.loaded_file_name;
@@ -411,6 +441,8 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         // 14.
         restore_clip_references(s);
         if (!written) return CommandResult::refused;
+        s.save_report.saved = true;
+        s.save_report.media = static_cast<int64_t>(p.export_media_list.size());
         if (command.format == FormatId::cmx3600) cmx_save_succeeded(o);
         s.status("... " + p.save_file_name + " is created ! ");
         s.host.progress(100);

@@ -167,7 +167,9 @@ std::vector<BatchResult> run_batch_jobs(const BatchArgs& args, const std::vector
                 job.output = r.output;
                 const bool existed = fs::exists(r.output, ec);
                 std::ostringstream job_out, job_err;
-                const int code = run_convert(job, job_out, job_err);
+                ConvertSteps steps;
+                steps.report = &r.report;
+                const int code = run_convert(job, job_out, job_err, steps);
                 r.log = job_err.str();
                 if (code == 0) {
                     r.status = BatchResult::Status::done;
@@ -239,19 +241,40 @@ int run_batch(const BatchArgs& args, std::ostream& out, std::ostream& err) {
                           : r.status == BatchResult::Status::failed ? "failed"
                                                                     : "not run";
             o["reason"] = r.reason;
+            if (r.report.saved) {
+                o["written"] = {{"tracks", r.report.tracks},
+                                {"clips", r.report.clips},
+                                {"markers", r.report.markers},
+                                {"media", r.report.media}};
+            } else {
+                o["written"] = nullptr;
+            }
+            nlohmann::ordered_json removed = nlohmann::ordered_json::object();
+            for (const auto& [why, n] : r.report.removed) removed[why] = n;
+            o["removed"] = std::move(removed);
             o["log"] = r.log;
             list.push_back(std::move(o));
         }
         out << list.dump(2) << "\n";
     } else {
+        SaveReport total;
         for (const auto& r : results) {
-            if (r.status == BatchResult::Status::done) out << "done     " << r.input << " -> " << r.output << "\n";
-            else out << (r.status == BatchResult::Status::failed ? "failed   " : "not run  ") << r.input << ": "
-                     << r.reason << "\n";
+            if (r.status == BatchResult::Status::done) {
+                out << "done     " << r.input << " -> " << r.output << " (" << r.report.summary() << ")\n";
+                total.tracks += r.report.tracks;
+                total.clips += r.report.clips;
+                total.markers += r.report.markers;
+                total.media += r.report.media;
+                for (const auto& [why, n] : r.report.removed) total.remove_clip(why, n);
+            } else {
+                out << (r.status == BatchResult::Status::failed ? "failed   " : "not run  ") << r.input << ": "
+                    << r.reason << "\n";
+            }
         }
         out << done << " of " << results.size() << " converted";
         if (failed) out << ", " << failed << " failed";
         if (not_run) out << ", " << not_run << " not run (stopped)";
+        if (done) out << "; " << total.summary();
         out << "\n";
     }
     return done == results.size() ? 0 : 1;

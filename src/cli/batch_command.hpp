@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/convert_command.hpp"
+#include "model/save_report.hpp"
 
 namespace CLI {
 class App;
@@ -29,6 +30,7 @@ struct BatchResult {
     enum class Status { done, failed, not_run } status = Status::not_run;
     std::string reason;               // why it failed or did not run
     std::string log;                  // what the conversion printed on stderr
+    SaveReport report;                // what the save wrote (report.saved), or left out when refused
 };
 
 // The list files a batch converts: files as given, folders walked (sub-folders too, sorted) for

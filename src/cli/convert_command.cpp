@@ -19,6 +19,7 @@
 #include "cli/project_json.hpp"
 #include "media/media_location.hpp"
 #include "model/edit_rules.hpp"
+#include "model/save_report.hpp"
 #include "model/session.hpp"
 #include "model/timecode.hpp"
 #include "platform/codepage.hpp"
@@ -136,6 +137,8 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
         if (args.no_automation) o.opt_save_automation = false;
         if (args.marker_track) o.opt_markertoclip = true;
         if (args.split) o.opt_split_stereo = true;
+        if (args.no_split) o.opt_split_stereo = false;
+        if (args.keep_offline) o.opt_export_Only_Used_Files = false;
         if (args.copy_audio) o.opt_copy_audio_to_subfolder = true;
         if (args.convert_bits) o.opt_convert_bit_rate = true;
         if (args.rename) {
@@ -193,8 +196,27 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
         err << "reelwrangler-cli: " << format_io(target->id).name << " lists cannot be written\n";
         return 1;
     }
-    if (!run.finished("save " + args.output, run_save_command(run.app(), *save))) return 1;
-    out << s.volumes.to_host(s.project.save_file_name).value_or(cp1252_to_utf8(s.project.save_file_name)) << "\n";
+    const int64_t input_clips = selected_clip_count(s.project);
+    run.app().save_choices = {args.keep_offline, !args.allow_empty};
+    const CommandResult result = run_save_command(run.app(), *save);
+    const SaveReport& report = s.save_report;
+    if (steps.report) *steps.report = report;
+    if (result == CommandResult::refused && !report.saved && report.removed_clips() > 0) {
+        run.host().finish_line();
+        err << "reelwrangler-cli: save " << args.output << ": refused: all " << report.removed_clips()
+            << " clips would be left out (" << kRemovedOffline
+            << "); give --keep-offline to keep them, or --allow-empty to write the list without them\n";
+        return 1;
+    }
+    if (!run.finished("save " + args.output, result)) return 1;
+    const std::string written = s.volumes.to_host(s.project.save_file_name).value_or(cp1252_to_utf8(s.project.save_file_name));
+    if (!args.load.quiet) err << "reelwrangler-cli: " << written << ": " << report.summary() << "\n";
+    out << written << "\n";
+    if (input_clips > 0 && report.clips == 0 && !args.allow_empty) {
+        err << "reelwrangler-cli: " << written << " holds none of the " << input_clips
+            << " clips of the input; give --allow-empty to accept a list without clips\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -245,7 +267,15 @@ void add_save_options(CLI::App* c, ConvertArgs& a) {
     c->add_flag("--marker-track", a.marker_track, "add a track with one clip per marker");
     c->add_flag("--dummy-audio", a.dummy_audio, "use DUMMY.WAV for offline media");
     c->add_option("--search", a.search, "look for offline media in this folder before saving");
-    c->add_flag("--split", a.split, "split stereo and multichannel files into mono files and tracks");
+    auto* split = c->add_flag("--split", a.split,
+                              "split stereo and multichannel files into mono files and tracks; files of more than two "
+                              "channels are split even without it, and the list and the mono files then go into a "
+                              "new project folder beside the output");
+    c->add_flag("--no-split", a.no_split, "split no file, not even those of more than two channels")->excludes(split);
+    c->add_flag("--keep-offline", a.keep_offline,
+                "keep the clips of offline media in the list (by default \"Export only used files\" leaves them out)");
+    c->add_flag("--allow-empty", a.allow_empty,
+                "accept a list that holds no clip although the input has clips (exit 0, not 1)");
     c->add_flag("--copy-audio", a.copy_audio, "copy all audio into the project's \"Audio Files\" folder");
     c->add_flag("--convert-bits", a.convert_bits, "convert audio to the project bit depth (--bits)");
     auto* rename = c->add_option("--rename", a.rename,

@@ -14,6 +14,7 @@ class App;
 
 namespace rw {
 struct App;
+struct SaveReport;
 }
 
 namespace rw::cli {
@@ -45,6 +46,9 @@ struct ConvertArgs {
     std::optional<std::string> search;  // host folder for the offline search
     // The export-audio choices of the save's options step.
     bool split = false, copy_audio = false, convert_bits = false;
+    bool no_split = false;              // not even files of more than two channels are split
+    bool keep_offline = false;          // clips of offline media stay in the list
+    bool allow_empty = false;           // a list without clips from an input with clips is not a failure
     std::optional<int> rename;          // rename_mode 1..4
     std::string new_name;               // the new file name of rename mode 4 (UTF-8)
     std::string extension;              // "wav2bwf" or "bwf2wav"
@@ -61,6 +65,8 @@ struct InfoArgs {
 struct ConvertSteps {
     std::function<void(CliAnswers&)> answers;
     std::function<int(App&, std::ostream& out, std::ostream& err)> before_save;
+    // Receives what the save wrote (or would have left out, when it was refused for that).
+    SaveReport* report = nullptr;
 };
 
 int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps = {});

@@ -9,6 +9,7 @@
 #include "model/media_location_state.hpp"
 #include "model/options.hpp"
 #include "model/project.hpp"
+#include "model/save_report.hpp"
 #include "platform/file_ops.hpp"
 #include "platform/host.hpp"
 #include "platform/services.hpp"
@@ -40,6 +41,8 @@ struct Session {
     std::string last_log_text;
     // Indent level the text writers hand to write_line.
     uint8_t out_indent = 0;
+    // What the running (or last) save wrote; the save frame clears it before the writer runs.
+    SaveReport save_report;
 
     // --- Media location (media/media_location) ---
     // State of the offline-media search; the project reset calls reset_for_new_project().

@@ -88,7 +88,8 @@ TEST_F(CliConform, OptionsFromTheSettingsFile) {
     ASSERT_EQ(r.code, 0) << err();
     EXPECT_NE(r.out.find("Apply: 3 conformed tracks\n  2 Track 1 A1#0: 2 clips\n"), std::string::npos) << r.out;
     // Preset 0 matches the tape names, which are no file's take: nothing is found.
-    r = conform("--media " + day.rec.string() + " --preset 0 --to aes31 -o " + (day.dir / "c.adl").string());
+    // (The mix's own files are offline here, so the list holds no clip: --allow-empty accepts that.)
+    r = conform("--media " + day.rec.string() + " --preset 0 --allow-empty --to aes31 -o " + (day.dir / "c.adl").string());
     ASSERT_EQ(r.code, 0) << err();
     EXPECT_NE(r.out.find("T12_Mix.wav;" + day.z_path("Rec") + ";0;0;0\n"), std::string::npos) << r.out;
 }
@@ -118,7 +119,7 @@ TEST_F(CliConform, ViewerCsvListInsteadOfTheFolder) {
     // A list from another program version: no header line the reader knows, so no candidates.
     const auto other = day.dir.write("other.csv", "BWF list 2.0\r\nname,tc\r\nT12_Boom.wav,01:00:00:00\r\n");
     const std::string out2 = (day.dir / "other.edl").string();
-    r = conform("--csv " + other.string() + " --to samplitude -o " + out2);
+    r = conform("--csv " + other.string() + " --allow-empty --to samplitude -o " + out2);
     ASSERT_EQ(r.code, 0) << err();
     EXPECT_NE(r.out.find("T12_Mix.wav;;0;0;0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Apply: 0 conformed tracks\n"), std::string::npos) << r.out;

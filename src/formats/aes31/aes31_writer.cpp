@@ -286,17 +286,23 @@ void write_aes_event_list(Session& s, ByteSink& out) {
     for (trackliste* t : each(p.track_list.head())) {
         if (!t->selected) continue;
         s.status("write track: " + std::to_string(t->track_number));
+        ++s.save_report.tracks;
         n += t->has_multichannel ? 2 : 1;
         const std::string channels = t->has_multichannel
                                          ? "  1~2  " + std::to_string(n - 1) + "~" + std::to_string(n)
                                          : "  1  " + std::to_string(n);
         for (eventliste* c = t->clips; c; c = c->next) {
-            if (o.opt_export_Only_Used_Files && !c->in_use) continue;
+            if (clip_left_out(o, *c)) {
+                s.save_report.remove_clip(kRemovedOffline);
+                continue;
+            }
             eventliste* next = c->next;
             // A doubled clip is written once, as the second of the pair.
             if (o.opt_edit_clear && next && next->source_index == c->source_index && next->play_in == c->play_in &&
-                next->play_out == c->play_out && next->rec_in == c->rec_in)
+                next->play_out == c->play_out && next->rec_in == c->rec_in) {
+                s.save_report.remove_clip("doubled clip");
                 continue;
+            }
             auto_fade(s, *c);
             int64_t source_start = c->rec_in;
             if (o.opt_AES_USE_AUDIOTIMESTAMP)
@@ -308,6 +314,7 @@ void write_aes_event_list(Session& s, ByteSink& out) {
                 c->play_out - int64_t{c->fade_out} == next->play_in)
                 next->note = std::to_string(entry);
             write_entry(s, out, *c, entry, source_start, channels);
+            ++s.save_report.clips;
         }
         // auto_fade may have moved starts; the next sorted insert looks at the track afresh.
         clips_changed(p, *t);
@@ -325,6 +332,7 @@ void write_aes_cue_list(Session& s, ByteSink& out) {
         if (m->name.empty()) m->name = "Empty Marker";
         put(s, out, 2, tc(p, m->position), false);
         put(s, out, 2, "    " + quoted(m->name));
+        ++s.save_report.markers;
     }
     put(s, out, 1, "</NUENDO_CUELIST>");
 }

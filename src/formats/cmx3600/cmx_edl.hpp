@@ -43,12 +43,12 @@ bool load_cmx_edl(Session& session, TextInput& in);
 bool import_cmx_edl(Session& session, TextInput& in);
 
 // "TITLE: " + project_name, then write_cmx_events. Reads export_media_list (built by the frame).
-void write_cmx_list(Session& session, ByteSink& out);
+bool write_cmx_list(Session& session, ByteSink& out);
 
 // The selected tracks (at most eight) flattened into one list of events in time order, each with
-// the channel code of its track. A ninth channel is reported ("to many tracks.\r\n") and ends the
-// list there.
-void write_cmx_events(Session& session, ByteSink& out);
+// the channel code of its track. A ninth channel is reported ("to many tracks.\r\n"), ends the
+// list there and makes the result false: save_cmx_list then writes no file.
+bool write_cmx_events(Session& session, ByteSink& out);
 
 // The cycle markers (type "Cycle Marker", length not 0) as a CMX list of video events.
 void write_cmx_cycle_markers(Session& session, ByteSink& out);

@@ -69,7 +69,7 @@ public:
         off_ = p_.project_offset;
     }
 
-    void write();
+    bool write();
 
 private:
     struct Lane {
@@ -118,13 +118,14 @@ private:
 // The tracks are merged by the start of their next clip (the first track on equal starts); each
 // track's clips go out in list order, each exactly once, so a track whose clips share a start or
 // are out of order is still written whole and the loop always ends.
-void Writer::write() {
+bool Writer::write() {
     std::vector<Lane> lanes;
     uint32_t position = 0;
     int64_t end = p_.project_end;
     for (trackliste* t : each(p_.track_list.head())) {
         if (!t->selected) continue;
         ++position;
+        ++s_.save_report.tracks;
         // The save preparation numbers the selected tracks; without it, their order does.
         lanes.push_back({t, t->export_number ? t->export_number : position, t->clips, nullptr});
         for (const eventliste* c : each(t->clips))
@@ -134,17 +135,21 @@ void Writer::write() {
         Lane* next = nullptr;
         for (Lane& lane : lanes) {
             // A clip that starts at the very end has nothing to play.
-            while (lane.next_clip && lane.next_clip->play_in >= end) lane.next_clip = lane.next_clip->next;
+            while (lane.next_clip && lane.next_clip->play_in >= end) {
+                s_.save_report.remove_clip("starts at the project's end");
+                lane.next_clip = lane.next_clip->next;
+            }
             if (!lane.next_clip) continue;
             if (!next || lane.next_clip->play_in < next->next_clip->play_in) next = &lane;
         }
-        if (!next) return;
+        if (!next) return true;
         if (next->channel > 8) {
             report_io_error(s_, true, "to many tracks.\r\n");
-            return;
+            return false;
         }
         eventliste* k = next->next_clip;
         write_clip(*next, *k);
+        ++s_.save_report.clips;
         next->before = k;
         next->next_clip = k->next;
     }
@@ -211,16 +216,17 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
 
 }  // namespace
 
-void write_cmx_events(Session& session, ByteSink& out) { Writer(session, out).write(); }
+bool write_cmx_events(Session& session, ByteSink& out) { return Writer(session, out).write(); }
 
-void write_cmx_list(Session& session, ByteSink& out) {
+bool write_cmx_list(Session& session, ByteSink& out) {
     write_line(out, 0, true, "TITLE: " + session.project.project_name, session.options.opt_UTF_DECODE);
-    write_cmx_events(session, out);
+    return write_cmx_events(session, out);
 }
 
 bool save_cmx_list(Session& session, const std::string& model_path) {
     ByteSink out;
-    write_cmx_list(session, out);
+    // A list cut short at a ninth channel is not written.
+    if (!write_cmx_list(session, out)) return false;
     const FileStatus status = session.files.write_file_atomic(model_path, out.bytes());
     if (!status.ok()) {
         report_io_error(session, true, status.message);

@@ -54,6 +54,7 @@ public:
             if (s_.break_requested) break;
             if (!t->selected) continue;
             s_.status("write track: " + std::to_string(++number) + " " + t->name);
+            ++s_.save_report.tracks;
             track(*t);
         }
         if (!p_.marker_list.empty()) marker_track();
@@ -265,19 +266,24 @@ private:
         line(3, "</obj>");
     }
 
-    bool written(const eventliste& c) const { return !(s_.options.opt_export_Only_Used_Files && c.in_use == 0); }
+    bool written(const eventliste& c) const { return !clip_left_out(s_.options, c); }
 
     void events(trackliste& t) {
         const Options& o = s_.options;
         const eventliste* before = nullptr;  // the clip in front of this one in the track
         for (eventliste* c = t.clips; c; before = c, c = c->next) {
             if (s_.break_requested) break;
-            if (!written(*c)) continue;
+            if (!written(*c)) {
+                s_.save_report.remove_clip(kRemovedOffline);
+                continue;
+            }
             const eventliste* next = c->next;
             // A doubled clip is written once: the longer of the pair.
             if (o.opt_edit_clear && next && next->source_index == c->source_index && next->play_in == c->play_in &&
-                next->rec_in == c->rec_in && next->play_out > c->play_out)
+                next->rec_in == c->rec_in && next->play_out > c->play_out) {
+                s_.save_report.remove_clip("doubled clip");
                 continue;
+            }
             auto_fade(s_, *c);
             // The progress bar follows the media files, then the clips.
             if (++clips_written_ % 256 == 0) {
@@ -285,6 +291,7 @@ private:
                 s_.host.process_events();
             }
             event(t, *c, before, c->next);
+            ++s_.save_report.clips;
         }
         // auto_fade may have moved starts; the next sorted insert looks at the track afresh.
         clips_changed(p_, t);
@@ -425,6 +432,7 @@ private:
             if (m->name.empty()) m->name = "Empty Marker";
             const bool wanted = (o.opt_export_load_marker && !m->imported) || (o.opt_export_import_marker && m->imported);
             if (!wanted) continue;
+            ++s_.save_report.markers;
             const bool cycle = m->marker_type == "Cycle Marker";
             if (cycle) line(5, "<obj class=\"MRangeMarkerEvent\" ID=\"" + id_text() + "\">");
             else line(5, "<obj class=\"MMarkerEvent\" ID=\"" + id_text() + "\">");

@@ -120,14 +120,20 @@ bool write_track_file(Session& s, trackliste& t, const std::string& path) {
     out.number("STTM", plus(p.project_start, p.project_offset));
     out.open("EDLS");
     for (eventliste* c = t.clips; c; c = c->next) {
-        if (o.opt_export_Only_Used_Files && !c->in_use) continue;
+        if (clip_left_out(o, *c)) {
+            s.save_report.remove_clip(kRemovedOffline);
+            continue;
+        }
         const eventliste* next = c->next;
         // A doubled clip is written once, as the second of the pair.
         if (o.opt_edit_clear && next && next->source_index == c->source_index && next->play_in == c->play_in &&
-            next->play_out == c->play_out && next->rec_in == c->rec_in)
+            next->play_out == c->play_out && next->rec_in == c->rec_in) {
+            s.save_report.remove_clip("doubled clip");
             continue;
+        }
         auto_fade(s, *c);
         write_event(s, out, *c);
+        ++s.save_report.clips;
     }
     // auto_fade may have moved starts; the next sorted insert looks at the track afresh.
     clips_changed(p, t);
@@ -157,6 +163,7 @@ std::string write_tl_track_files(Session& s, ByteSink& list, const std::string& 
     const std::string ext = s.options.opentl_track_ext();
     for (trackliste* t : each(p.track_list.head())) {
         if (!t->selected) continue;
+        ++s.save_report.tracks;
         const std::string path = free_track_file_name(s, base, ext);
         std::string drive(1, model_drive_letter(path)), serial, file_system, label;
         if (drive[0] == 0) drive = "?";
@@ -195,6 +202,7 @@ void write_tl_markers(Session& s, ByteSink& bytes) {
     for (markerliste* m : each(p.marker_list.head())) {
         if (m->name.empty()) m->name = "Empty Marker";
         if (!(m->imported ? o.opt_export_import_marker : o.opt_export_load_marker)) continue;
+        ++s.save_report.markers;
         out.open("MARK");
         out.number("MKNB", m->marker_index);
         out.number("MKPT", plus(m->position, p.project_offset));

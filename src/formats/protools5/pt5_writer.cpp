@@ -84,7 +84,7 @@ int32_t rounded(double v) {
     return static_cast<int32_t>(std::clamp(r, double{INT32_MIN}, double{INT32_MAX}));
 }
 
-bool passed_over(const Options& o, const eventliste& c) { return o.opt_export_Only_Used_Files && !c.in_use; }
+bool passed_over(const Options& o, const eventliste& c) { return clip_left_out(o, c); }
 
 // "volume Offset: -3dB" for STRs 1009 and the track comments.
 std::string volume_offset_text(const Project& p) { return "volume Offset: " + std::to_string(p.clip_gain_reduce_db) + "dB"; }
@@ -247,8 +247,12 @@ void write_regions(Pt5Writer& pw) {
     pw.w.begin("AREg");
     const size_t count_at = write_pt5_list_head(pw.out(), "REGN", 1);
     for (trackliste* t : pw.tracks) {
+        ++s.save_report.tracks;
         for (eventliste* x = t->clips; x; x = x->next) {
-            if (passed_over(o, *x)) continue;
+            if (passed_over(o, *x)) {
+                s.save_report.remove_clip(kRemovedOffline);
+                continue;
+            }
             eventliste* n = x->next;
             if (o.opt_edit_clear && n && n->source_index == x->source_index && n->play_in == x->play_in &&
                 n->rec_in == x->rec_in && n->play_out == x->play_out)
@@ -264,6 +268,7 @@ void write_regions(Pt5Writer& pw) {
             region.end = pos32(x->rec_out);
             write_pt5_region(pw.out(), region);
             ++pw.regions;
+            ++s.save_report.clips;
         }
         clips_changed(p, *t);
     }
@@ -446,6 +451,7 @@ void write_markers(Pt5Writer& pw) {
         write_pt5_marker(pw.out(), {static_cast<uint16_t>(m->marker_index), cut(m->name, pt5_name_field),
                                     static_cast<uint32_t>(marker_position(m->position))});
         ++count;
+        ++s.save_report.markers;
     }
     pw.out().patch_u16(count_at, count);
     pw.w.end();

@@ -87,6 +87,7 @@ public:
         for (trackliste* t : each(p_.track_list.head())) {
             if (!t->selected) continue;
             ++n;
+            ++s_.save_report.tracks;
             s_.status("write track: " + std::to_string(n));
             if (p_.track_count > 0) s_.host.progress(static_cast<int>(int64_t{n} * 100 / p_.track_count));
             line("Track " + std::to_string(n) + ": \"" + t->name + "\" Solo: " + std::to_string(t->solo) +
@@ -142,8 +143,10 @@ public:
                 const std::string isrc = m->isrc.empty() ? std::string(15, ' ') : "\"" + m->isrc + "\" ";
                 line(position + "       " + std::to_string(marker_type_id(m->marker_type)) + "       " + isrc + "\"" +
                      m->name + "\"");
+                ++s_.save_report.markers;
             } else if (m->imported && o_.opt_export_import_marker) {
                 line(position + " " + "      0                      \"" + m->name + "\"");
+                ++s_.save_report.markers;
             }
         }
     }
@@ -191,12 +194,16 @@ private:
 
     void clips(trackliste& t, int32_t track_number) {
         for (eventliste* c = t.clips; c; c = c->next) {
-            if (o_.opt_export_Only_Used_Files && !c->in_use) continue;
+            if (clip_left_out(o_, *c)) {
+                s_.save_report.remove_clip(kRemovedOffline);
+                continue;
+            }
             eventliste* next = c->next;
             // 1. A doubled edit: the longer of two clips with the same source, start and source
             //    start is written in place of the shorter one.
             if (o_.opt_edit_clear && next && next->source_index == c->source_index && next->play_in == c->play_in &&
                 next->rec_in == c->rec_in && next->play_out > c->play_out) {
+                s_.save_report.remove_clip("doubled clip");
                 c = next;
                 next = c->next;
             }
@@ -220,6 +227,7 @@ private:
                 }
             }
             clip_line(*c, track_number);
+            ++s_.save_report.clips;
         }
         // Starts may have moved; the next sorted insert into this track looks at it afresh.
         clips_changed(p_, t);

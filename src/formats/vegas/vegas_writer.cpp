@@ -62,8 +62,13 @@ void write_vegas_events(Session& session, ByteSink& out) {
     for (const trackliste* t : each(p.track_list.head())) {
         if (!t->selected) continue;
         session.status("write Track: " + std::to_string(t->track_number));
+        // The list has no track lines: a track is in it when one of its clips is.
+        const int64_t clips_before = session.save_report.clips;
         for (const eventliste* c : each(t->clips)) {
-            if (o.opt_export_Only_Used_Files && !c->in_use) continue;
+            if (clip_left_out(o, *c)) {
+                session.save_report.remove_clip(kRemovedOffline);
+                continue;
+            }
             const audioliste* m = p.media_index.find_by_file_index(p.export_media_list, c->source_index);
             const int32_t rate = m && m->sample_rate > 0 ? m->sample_rate : p.project_sample_rate;
             auto ms = [rate](int64_t samples) { return samples_to_ms_text(rate, samples); };
@@ -90,7 +95,9 @@ void write_vegas_events(Session& session, ByteSink& out) {
             line += std::to_string(in.second) + "; ";
             line += std::to_string(outc.second) + "; 0.000000; FALSE; 0; 0";
             write_line(out, 0, true, line, o.opt_UTF_DECODE);
+            ++session.save_report.clips;
         }
+        if (session.save_report.clips > clips_before) ++session.save_report.tracks;
     }
 }
 

@@ -75,6 +75,11 @@ TEST(CmxWriter, EightChannelsWithTheirCodes) {
     EXPECT_EQ(lines_of(save_cmx(*t)), expected);
     ASSERT_EQ(t.host.messages.size(), 1u);
     EXPECT_EQ(t.host.messages[0].text, "to many tracks.\r\n\r\nIO-Error Nr 0");
+    // The shortened list is a failed write: the save puts no file down.
+    build_export_media_list(*t);
+    ByteSink cut;
+    EXPECT_FALSE(write_cmx_list(*t, cut));
+    restore_clip_references(*t);
 }
 
 const std::string crossfade_list = cmx_lines({"TITLE: X",
