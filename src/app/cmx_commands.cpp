@@ -11,33 +11,6 @@
 
 namespace rw {
 
-bool cmx_save_preconditions(Session& s) {
-    const Project& p = s.project;
-    const char* refusal = p.selected_track_count > 8  ? "To many tracks selected!\r\nCMX allowed 8 tracks maximal."
-                          : p.selected_track_count == 0 ? "No track selected."
-                                                        : nullptr;
-    if (refusal) {
-        s.host.notify("ERROR", refusal, Icon::error);
-        return false;
-    }
-    Options& o = s.options;
-    o.opt_export_Only_Used_Files = false;
-    o.opt_RemoveNotUsedFiles = false;
-    o.opt_save_automation = false;
-    o.opt_export_load_marker = false;
-    o.opt_export_import_marker = false;
-    o.opt_autofade = false;
-    return true;
-}
-
-void cmx_save_succeeded(Options& o) {
-    o.opt_export_Only_Used_Files = true;
-    o.opt_RemoveNotUsedFiles = true;
-    o.opt_save_automation = true;
-    o.opt_export_load_marker = true;
-    o.opt_export_import_marker = true;
-}
-
 CommandResult export_cycle_markers_to_cmx(App& app) {
     Session& s = app.session;
     const Project& p = s.project;

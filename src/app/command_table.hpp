@@ -1,7 +1,8 @@
 #pragma once
 // The commands of the main window's menus, with the texts of their frames. The desktop program
 // builds its menus from this table and the command line finds its conversions in it, so both run
-// the same frames with the same texts.
+// the same frames with the same texts. The Load, Import and Save items come from the formats'
+// entries in the registry.
 
 #include <optional>
 #include <string>
@@ -13,36 +14,13 @@ namespace rw {
 
 enum class CommandKind { preferences, save_log, exit, load, import, save, export_list, tool, help, about };
 
-// Texts of the Load and Import frames.
-struct OpenFrame {
-    std::string status_choosing;
-    std::string filter_caption;
-    std::string filter_pattern;
-    std::string dialog_title;
-    std::string options_caption;
-    std::string format_page;     // empty: no format page
-    std::string status_reading;
-};
-
-// Texts of the Save frames.
-enum class GainPreset { none, samplitude, nuendo_xml, protools5 };
-struct SaveFrame {
-    std::string status_before;
-    std::string filter_caption;
-    std::string filter_pattern;
-    std::string dialog_title;
-    std::string options_caption;
-    std::string format_page;
-    std::string status_writing;
-    bool warnings_question = false;
-    GainPreset gain_preset = GainPreset::none;
-    std::string default_extension;
-};
-
-// Texts of the Export frames.
+// Texts of the Export frames, and which export runs after them.
+enum class ExportKind { cycle_markers_to_cmx, markers_to_vip, markers_to_csv, edits_to_csv };
 struct ExportFrame {
     std::string options_caption;
     bool needs_markers = true;   // false: needs tracks
+    ExportKind kind = ExportKind::markers_to_csv;
+    bool shows_marker_count = true;  // the options step's status line counts the locators
 };
 
 struct MenuCommand {
@@ -52,7 +30,7 @@ struct MenuCommand {
     std::string shortcut;        // "Ctrl+Alt+S"; empty for none
     std::string hint;
     CommandKind kind = CommandKind::tool;
-    std::optional<FormatId> format;
+    const FormatIo* format = nullptr;  // the format of a Load, Import or Save item
     bool hidden = false;         // hidden and disabled for good
     std::optional<OpenFrame> open;
     std::optional<SaveFrame> save;

@@ -160,7 +160,7 @@ CommandResult import_chosen_file(App& app, const MenuCommand& command, const std
     Session& s = app.session;
     Project& p = s.project;
     const OpenFrame& f = *command.open;
-    const FormatIo& io = format_io(*command.format);
+    const FormatIo& io = *command.format;
     s.status(f.status_reading);
     app.window.application_title = "Reelwrangler " + model_file_name(p.loaded_file_name);
     const auto path = model_path_of(s, chosen);
@@ -178,15 +178,13 @@ CommandResult import_chosen_file(App& app, const MenuCommand& command, const std
     p.selected_track_count = p.track_count;
     s.status("prepare EDL...");
     show_views(app);
-    if (command.format == FormatId::samplitude_edl) s.status("..." + p.loaded_file_name + "is imported");
-    else if (command.format == FormatId::cmx3600) s.status("importing " + p.loaded_file_name);
-    else if (command.format == FormatId::opentl) s.status("..." + p.loaded_file_name + " is imported");
-    else if (command.format == FormatId::samplitude_vip) s.status("importing " + p.loaded_file_name);
+    if (!io.imported_prefix.empty() || !io.imported_suffix.empty())
+        s.status(io.imported_prefix + p.loaded_file_name + io.imported_suffix);
     return CommandResult::done;
 }
 
-// CMX lists are chosen several at a time: the Load takes the first, Imports take the others.
-bool multi_select(const MenuCommand& command) { return command.format == FormatId::cmx3600; }
+// Lists chosen several at a time (CMX): the Load takes the first, Imports take the others.
+bool multi_select(const MenuCommand& command) { return command.format->multi_select; }
 
 }  // namespace
 
@@ -195,7 +193,7 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         Session& s = app.session;
         Project& p = s.project;
         const OpenFrame& f = *command.open;
-        const FormatIo& io = format_io(*command.format);
+        const FormatIo& io = *command.format;
         if (p.project_loaded && !yes(s, "Load in Reelwrangler", "Load new EDL?", button_no)) return CommandResult::cancelled;
 
         s.status(f.status_choosing);
@@ -208,10 +206,8 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         if (!path) return CommandResult::refused;
         auto file = read_list_file(s, *path);
         if (!file) return CommandResult::refused;
-        // A list that is not CMX is refused before the reset: the old project stays.
-        if (command.format == FormatId::cmx3600 && !check_cmx_header(s, file->bytes)) return CommandResult::refused;
-        if (command.format == FormatId::protools5 && !check_protools5_file(s, file->bytes)) return CommandResult::refused;
-        if (command.format == FormatId::samplitude_vip && !check_vip_header(s, file->bytes)) return CommandResult::refused;
+        // A file that is not of the format is refused before the reset: the old project stays.
+        if (io.check_header && !io.check_header(s, file->bytes)) return CommandResult::refused;
         p.loaded_file_name = *path;
         s.options.opt_source_path = model_folder(*path);
 
@@ -237,10 +233,10 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         show_views(app);
         s.status("... " + p.loaded_file_name + " is loaded");
         app.window.caption = "Reelwrangler6 .. " + model_file_name(*path);
-        if (command.format == FormatId::nuendo_xml) nuendo_xml_load_notices(s);
+        if (io.after_load) io.after_load(s);
         // The further files of the selection are imported without dialogs.
         for (size_t k = 1; k < chosen.size() && multi_select(command); ++k) {
-            const MenuCommand* import = find_command(CommandKind::import, *command.format);
+            const MenuCommand* import = find_command(CommandKind::import, io.id);
             const CommandResult r = import ? import_chosen_file(app, *import, chosen[k]) : CommandResult::refused;
             if (r != CommandResult::done) return r;
         }
@@ -275,14 +271,13 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         Project& p = s.project;
         Options& o = s.options;
         const SaveFrame& f = *command.save;
-        const FormatIo& io = format_io(*command.format);
-        const bool samplitude = command.format == FormatId::samplitude_edl;
+        const FormatIo& io = *command.format;
         s.save_report = {};
         // The command line chose to keep the offline clips (its options step turns "Export only used
         // files" off): nobody is asked about them.
         const bool keep_offline = app.save_choices.keep_offline;
         // The Pro Tools save asks about the project's length before anything else.
-        if (command.format == FormatId::protools5 && !confirm_pt5_project_length(s)) return CommandResult::cancelled;
+        if (io.confirm_save && !io.confirm_save(s)) return CommandResult::cancelled;
 
         // 1. Oversized fades can only be consolidated from online media.
         const bool offline = has_offline_files(s);
@@ -310,14 +305,14 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         }
         // 3.
         count_selected_tracks(p);
-        if (command.format == FormatId::cmx3600) {
-            if (!cmx_save_preconditions(s)) return CommandResult::refused;
+        if (io.check_save) {
+            if (!io.check_save(s)) return CommandResult::refused;
         } else if (p.selected_track_count == 0 && p.marker_list.empty()) {
             error_box(s, "No Track is selected!");
             return CommandResult::refused;
         }
         // The other saves ask about offline media before the options step.
-        if (!samplitude && offline && !o.opt_use_dummy_audio && !keep_offline) {
+        if (!io.asks_offline_after_options && offline && !o.opt_use_dummy_audio && !keep_offline) {
             if (o.opt_export_Only_Used_Files) {
                 if (s.host.ask("Attention !",
                                "There are offline medias. They will be removed.\r\nYou can changed it by deselect Export "
@@ -331,7 +326,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         }
         // 4.
         const int used = build_export_media_list(s);
-        o.opt_short_file_names = command.format == FormatId::protools5;
+        o.opt_short_file_names = io.short_file_names;
         const ExportCheckCounts check_counts = export_checks(s, app.views.info.bit_rate).counts;
         preset_gain_reduction(s, f.gain_preset);
         if (f.gain_preset == GainPreset::protools5)
@@ -349,7 +344,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             restore_clip_references(s);
             return CommandResult::cancelled;
         }
-        if (samplitude && offline && !o.opt_export_Only_Used_Files && !keep_offline &&
+        if (io.asks_offline_after_options && offline && !o.opt_export_Only_Used_Files && !keep_offline &&
             !yes(s, "Offline Files in Project!", "There are offline medias. Do you continue saving with offline files?",
                  button_no)) {
             restore_clip_references(s);
@@ -404,7 +399,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         o.clip_gain_reduce_position = 0;
 
         // 9.
-        o.opt_short_file_names = command.format == FormatId::protools5;
+        o.opt_short_file_names = io.short_file_names;
         const std::string warnings = export_checks(s, app.views.info.bit_rate).text;
         if (f.warnings_question && !warnings.empty() &&
             !yes(s, "Attention", warnings + "Continue?", button_yes, Icon::warning)) {
@@ -427,7 +422,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             app.views.tracks = track_rows(p);
         }
         // 12.
-        if (o.opt_markertoclip && command.format != FormatId::vegas)
+        if (o.opt_markertoclip && io.takes_marker_track)
             build_marker_track(s, [&](trackliste&, eventliste& clip) { link_to_dummy_audio(s, clip); });
         if (p.track_list.empty()) append_track(p);
 
@@ -443,12 +438,11 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         if (!written) return CommandResult::refused;
         s.save_report.saved = true;
         s.save_report.media = static_cast<int64_t>(p.export_media_list.size());
-        if (command.format == FormatId::cmx3600) cmx_save_succeeded(o);
         s.status("... " + p.save_file_name + " is created ! ");
         s.host.progress(100);
         if (ops.files_produced() > 0)
             s.host.notify("Attention", "Create project in the directory " + model_folder(p.save_file_name));
-        if (command.format == FormatId::nuendo_xml) nuendo_xml_save_notice(s);
+        if (io.after_save) io.after_save(s);
         return CommandResult::done;
     });
 }
@@ -469,10 +463,8 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
         request.caption = command.export_frame->options_caption;
         request.pages = {"Save/Export"};
         request.selected_page = "Save/Export";
-        const bool cmx = command.format == FormatId::cmx3600;
-        const bool marker_csv = command.component == "Markertocsvfile1";
-        const bool vip = command.format == FormatId::samplitude_vip;
-        if (cmx || marker_csv || vip) request.save_status = std::to_string(p.marker_count) + " locators";
+        const ExportFrame& f = *command.export_frame;
+        if (f.shows_marker_count) request.save_status = std::to_string(p.marker_count) + " locators";
         if (!s.host.edit_options(s.options, request)) return CommandResult::cancelled;
         if (command.export_frame->needs_markers && p.marker_list.empty()) {
             s.host.notify("Reelwrangler", "No markers in Project! Can not export marker!", Icon::warning);
@@ -482,10 +474,13 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
             s.host.notify("Reelwrangler", "No track in Project! Can not export edits!", Icon::warning);
             return CommandResult::refused;
         }
-        if (cmx) return export_cycle_markers_to_cmx(app);
-        if (marker_csv) return run_marker_csv_export(app);
-        if (vip) return export_markers_to_vip(app, [&](trackliste&, eventliste& clip) { link_to_dummy_audio(s, clip); });
-        if (command.component == "Editstocsvfile1") return run_edits_csv_export(app);
+        switch (f.kind) {
+            case ExportKind::cycle_markers_to_cmx: return export_cycle_markers_to_cmx(app);
+            case ExportKind::markers_to_csv: return run_marker_csv_export(app);
+            case ExportKind::markers_to_vip:
+                return export_markers_to_vip(app, [&](trackliste&, eventliste& clip) { link_to_dummy_audio(s, clip); });
+            case ExportKind::edits_to_csv: return run_edits_csv_export(app);
+        }
         report_io_error(s, true, "\"" + command.caption + "\" is not available yet.");
         return CommandResult::refused;
     });

@@ -25,9 +25,9 @@ namespace {
 // The formats whose files a folder walk takes: the one of --from, or every format with a reader.
 std::vector<const FormatIo*> walk_formats(const std::string& from) {
     std::vector<const FormatIo*> formats;
-    const FormatName* only = from.empty() ? nullptr : find_format_name(from);
+    const auto only = from.empty() ? std::nullopt : find_format(from);
     for (const auto& f : all_formats())
-        if (f.load && (!only || only->id == f.id)) formats.push_back(&f);
+        if (f.load && (!only || only->format == &f)) formats.push_back(&f);
     return formats;
 }
 
@@ -116,8 +116,8 @@ std::vector<std::string> collect_batch_inputs(const std::vector<std::string>& pa
 
 std::vector<BatchResult> run_batch_jobs(const BatchArgs& args, const std::vector<std::string>& inputs,
                                         std::ostream& err) {
-    const FormatName* target = find_format_name(args.convert.to);
-    const std::string extension = target ? format_io(target->id).extensions.front() : ".edl";
+    const auto target = find_format(args.convert.to);
+    const std::string extension = target ? target->format->extensions.front() : ".edl";
     const auto outputs = output_names(inputs, args.out_dir, extension);
 
     std::vector<BatchResult> results(inputs.size());
@@ -196,16 +196,16 @@ std::vector<BatchResult> run_batch_jobs(const BatchArgs& args, const std::vector
 }
 
 int run_batch(const BatchArgs& args, std::ostream& out, std::ostream& err) {
-    const FormatName* target = find_format_name(args.convert.to);
+    const auto target = find_format(args.convert.to);
     if (!target) {
         err << "reelwrangler-cli: unknown format \"" << args.convert.to << "\"\n";
         return 2;
     }
-    if (!format_io(target->id).save) {
-        err << "reelwrangler-cli: " << format_io(target->id).name << " lists cannot be written\n";
+    if (!target->format->save) {
+        err << "reelwrangler-cli: " << target->format->name << " lists cannot be written\n";
         return 2;
     }
-    if (!args.convert.load.from.empty() && !find_format_name(args.convert.load.from)) {
+    if (!args.convert.load.from.empty() && !find_format(args.convert.load.from)) {
         err << "reelwrangler-cli: unknown format \"" << args.convert.load.from << "\"\n";
         return 2;
     }
@@ -285,7 +285,7 @@ void add_batch_command(CLI::App& app, std::ostream& out, std::ostream& err, int&
     CLI::App* b = app.add_subcommand("batch", "convert many lists, each on its own, several at a time");
     b->add_option("INPUT", args->inputs, "list files, or folders searched (with sub-folders) for list files")
         ->required();
-    b->add_option("--to", args->convert.to, "the output format")->required()->check(CLI::IsMember(format_names()));
+    b->add_option("--to", args->convert.to, "the output format")->required()->check(CLI::IsMember(format_cli_names()));
     b->add_option("-o,--output", args->out_dir, "the folder the outputs are written to (made if missing)")
         ->required();
     b->add_option("-j,--jobs", args->jobs, "conversions at a time (default: the number of cores)")

@@ -13,31 +13,6 @@
 
 namespace rw::cli {
 
-namespace {
-
-constexpr FormatName format_table[] = {
-    {"samplitude", FormatId::samplitude_edl, false}, {"samplitude15", FormatId::samplitude_edl, true},
-    {"vip", FormatId::samplitude_vip, false},        {"aes31", FormatId::aes31, false},
-    {"cmx", FormatId::cmx3600, false},               {"opentl", FormatId::opentl, false},
-    {"nuendo-xml", FormatId::nuendo_xml, false},     {"pt5", FormatId::protools5, false},
-    {"vegas", FormatId::vegas, false},               {"nuendo-markers", FormatId::nuendo_markers, false},
-    {"xls", FormatId::xls, false},
-};
-
-}  // namespace
-
-const FormatName* find_format_name(const std::string& name) {
-    for (const auto& f : format_table)
-        if (name == f.name) return &f;
-    return nullptr;
-}
-
-std::vector<std::string> format_names() {
-    std::vector<std::string> names;
-    for (const auto& f : format_table) names.push_back(f.name);
-    return names;
-}
-
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -60,21 +35,16 @@ std::string with_absolute_folder(const std::string& entry) {
 
 std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
     if (!from.empty()) {
-        if (const FormatName* f = find_format_name(from)) return f->id;
+        if (const auto f = find_format(from)) return f->format->id;
         err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
         return std::nullopt;
     }
     const std::string ext = lower(std::filesystem::path(host_path).extension().string());
-    if (ext == ".edl") {
-        std::ifstream in(host_path, std::ios::binary);
-        std::string head(14, '\0');
-        in.read(head.data(), 14);
-        head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
-        return head == "Samplitude EDL" ? FormatId::samplitude_edl : FormatId::cmx3600;
-    }
-    for (const auto& f : all_formats())
-        for (const auto& e : f.extensions)
-            if (e == ext) return f.id;
+    std::ifstream in(host_path, std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    if (const FormatIo* f = format_of_file(ext, head)) return f->id;
     err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the subcommands that load lists share: the format names of the command line, telling the
-// input format, host paths made absolute, and the words for a command's result.
+// What the subcommands that load lists share: telling the input format (the format names come
+// from the registry), host paths made absolute, and the words for a command's result.
 
 #include <iosfwd>
 #include <optional>
@@ -16,23 +16,13 @@ struct Session;
 
 namespace rw::cli {
 
-struct FormatName {
-    const char* name;
-    FormatId id;
-    bool version15;
-};
-
-// "samplitude", "samplitude15", "aes31" ...; nullptr for an unknown name.
-const FormatName* find_format_name(const std::string& name);
-// Every format name, in table order.
-std::vector<std::string> format_names();
 std::string lower(std::string s);
 // A host path made absolute and normal (the path itself when that fails).
 std::string absolute(const std::string& p);
 // "D:=folder|Label" with the folder made absolute, so that a relative folder works.
 std::string with_absolute_folder(const std::string& entry);
-// The input format: --from, else the extension; a ".edl" that is not a Samplitude EDL is a CMX
-// list. nullopt (with the reason printed) when it cannot be told.
+// The input format: --from, else the extension and the content (format_of_file: a ".edl" that is
+// not a Samplitude EDL is a CMX list). nullopt (with the reason printed) when it cannot be told.
 std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err);
 const char* result_text(CommandResult r);
 // Starts a command-line session: reads the settings, applies the --set NAME=VALUE options and adds

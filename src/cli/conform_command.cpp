@@ -136,7 +136,7 @@ void add_conform_command(CLI::App& app, std::ostream& out, std::ostream& err, in
     c->add_option("--preset", a->preset, "the conforming preset 0 to 9 (before the --set options)")
         ->check(CLI::Range(0, static_cast<int>(kConformPresets.size()) - 1));
     c->add_option("--tracks", a->tracks, "the tracks to conform, by number (default: all)")->delimiter(',');
-    c->add_option("--to", a->convert.to, "the output format")->required()->check(CLI::IsMember(format_names()));
+    c->add_option("--to", a->convert.to, "the output format")->required()->check(CLI::IsMember(format_cli_names()));
     c->add_option("-o,--output", a->convert.output, "the output file")->required();
     add_save_options(c, a->convert);
     c->footer("Conforming options are set by their control names with --set, e.g. --set RECON_ABS=1 "

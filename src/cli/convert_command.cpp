@@ -53,7 +53,7 @@ public:
             err_ << "reelwrangler-cli: " << format_io(*format).name << " lists cannot be loaded\n";
             return false;
         }
-        if (!args.more_inputs.empty() && *format != FormatId::cmx3600) {
+        if (!args.more_inputs.empty() && !format_io(*format).multi_select) {
             err_ << "reelwrangler-cli: only CMX lists are loaded several at a time; give the others with --import\n";
             return false;
         }
@@ -117,7 +117,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
                                    : args.to == kVipMarkers    ? "MarkertoSamplitudeVIP1"
                                                                : nullptr;
     const bool cycle_markers = export_component != nullptr;
-    const FormatName* target = cycle_markers ? nullptr : find_format_name(args.to);
+    const auto target = cycle_markers ? std::nullopt : find_format(args.to);
     if (!target && !cycle_markers) {
         err << "reelwrangler-cli: unknown format \"" << args.to << "\"\n";
         return 2;
@@ -131,7 +131,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
     answers.save_files.push_back(output);
     answers.options_step = [&](Options& o, const OptionsRequest& request) {
         if (std::find(request.pages.begin(), request.pages.end(), "Save/Export") == request.pages.end()) return;
-        o.save_as_version15 = target && target->version15;
+        o.save_as_version15 = target && target->name->version15;
         if (args.clip_gain_reduce) o.clip_gain_reduce_position = *args.clip_gain_reduce;
         if (args.automation_gain_reduce) o.automation_gain_reduce_position = *args.automation_gain_reduce;
         if (args.no_automation) o.opt_save_automation = false;
@@ -191,9 +191,9 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
         out << output << "\n";
         return 0;
     }
-    const MenuCommand* save = find_command(CommandKind::save, target->id);
+    const MenuCommand* save = find_command(CommandKind::save, target->format->id);
     if (!save) {
-        err << "reelwrangler-cli: " << format_io(target->id).name << " lists cannot be written\n";
+        err << "reelwrangler-cli: " << target->format->name << " lists cannot be written\n";
         return 1;
     }
     const int64_t input_clips = selected_clip_count(s.project);
@@ -291,7 +291,7 @@ void add_convert_commands(CLI::App& app, std::ostream& out, std::ostream& err, i
     auto convert = std::make_shared<ConvertArgs>();
     CLI::App* c = app.add_subcommand("convert", "load a list, import others, save it in another format");
     add_load_options(c, convert->load);
-    std::vector<std::string> targets = format_names();
+    std::vector<std::string> targets = format_cli_names();
     targets.push_back(kCmxCycleMarkers);
     c->add_option("--to", convert->to, "the output format, or cmx-cycle-markers for the cycle markers as a CMX list")
         ->required()

@@ -1,5 +1,6 @@
 #include "formats/format_registry.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "formats/aes31/aes31_adl.hpp"
@@ -16,24 +17,20 @@
 namespace rw {
 namespace {
 
+// One line per format, in menu order.
 std::vector<FormatIo> make_formats() {
-    std::vector<FormatIo> f;
-    f.push_back({FormatId::samplitude_edl, "Samplitude EDL", {".edl"}, load_samplitude_list, import_samplitude_list,
-                 save_samplitude_list, looks_like_samplitude_edl});
-    f.push_back({FormatId::samplitude_vip, "Samplitude/Sequoia VIP", {".vip"}, load_vip, import_vip, {}, looks_like_vip});
-    f.push_back({FormatId::aes31, "AES31", {".adl"}, load_aes31_list, import_aes31_list, save_aes31_list, looks_like_aes31_adl});
-    f.push_back({FormatId::cmx3600, "CMX EDL", {".edl"}, load_cmx_list, import_cmx_list, save_cmx_list, looks_like_cmx_edl});
-    f.push_back({FormatId::opentl, "OpenTL", {".tl"}, load_opentl_list, import_opentl_list, save_opentl_list,
-                 looks_like_opentl});
-    f.push_back({FormatId::nuendo_xml, "Nuendo XML Track Archive", {".xml"}, load_nuendo_xml_list, {},
-                 save_nuendo_xml_list, looks_like_nuendo_xml});
-    f.push_back({FormatId::protools5, "ProTools 5 Session", {".pt5"}, load_protools5_list, {}, save_protools5_list,
-                 looks_like_protools5_session});
-    f.push_back({FormatId::vegas, "Vegas EDL", {".txt"}, load_vegas_list, {}, save_vegas_list, looks_like_vegas_edl});
-    f.push_back({FormatId::nuendo_markers, "Nuendo Arrangement", {".npr"}, load_nuendo_marker_list, {}, {},
-                 looks_like_nuendo_arrangement});
-    f.push_back({FormatId::xls, "xls cue list", {".xls"}, load_xls_list, {}, {}, {}});
-    return f;
+    return {
+        samplitude_edl_format(),
+        samplitude_vip_format(),
+        aes31_format(),
+        cmx3600_format(),
+        opentl_format(),
+        nuendo_xml_format(),
+        protools5_format(),
+        vegas_format(),
+        nuendo_markers_format(),
+        xls_format(),
+    };
 }
 
 }  // namespace
@@ -47,6 +44,30 @@ const FormatIo& format_io(FormatId id) {
     for (const auto& f : all_formats())
         if (f.id == id) return f;
     throw std::logic_error("unknown format");
+}
+
+std::optional<NamedFormat> find_format(std::string_view cli_name) {
+    for (const auto& f : all_formats())
+        for (const auto& n : f.cli_names)
+            if (n.name == cli_name) return NamedFormat{&f, &n};
+    return std::nullopt;
+}
+
+std::vector<std::string> format_cli_names() {
+    std::vector<std::string> names;
+    for (const auto& f : all_formats())
+        for (const auto& n : f.cli_names) names.push_back(n.name);
+    return names;
+}
+
+const FormatIo* format_of_file(std::string_view extension, std::string_view head) {
+    const FormatIo* last = nullptr;
+    for (const auto& f : all_formats()) {
+        if (std::find(f.extensions.begin(), f.extensions.end(), extension) == f.extensions.end()) continue;
+        if (f.sniff && f.sniff(head)) return &f;
+        last = &f;
+    }
+    return last;
 }
 
 }  // namespace rw

@@ -86,9 +86,9 @@ void StatusPanels::resizeEvent(QResizeEvent* event) {
 
 bool command_available(const MenuCommand& c) {
     switch (c.kind) {
-        case CommandKind::load: return c.format && static_cast<bool>(format_io(*c.format).load);
-        case CommandKind::import: return c.format && static_cast<bool>(format_io(*c.format).import);
-        case CommandKind::save: return c.format && static_cast<bool>(format_io(*c.format).save);
+        case CommandKind::load: return c.format && static_cast<bool>(c.format->load);
+        case CommandKind::import: return c.format && static_cast<bool>(c.format->import);
+        case CommandKind::save: return c.format && static_cast<bool>(c.format->save);
         // The export and log frames say themselves what they cannot write yet.
         case CommandKind::save_log:
         case CommandKind::export_list:

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
 #include "model/records.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
@@ -96,5 +97,8 @@ int32_t aes_fade_shape(double a, double b, double c, std::string& curve);
 
 // A gain in dB rounded to hundredths (halves to even), two decimals, right-aligned in ten.
 std::string aes_gain_text(double db);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo aes31_format();
 
 }  // namespace rw

@@ -17,12 +17,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "formats/format_registry.hpp"
 #include "model/records.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 
 namespace rw {
 
+struct Options;
 struct Session;
 struct ListFile;
 
@@ -115,5 +117,18 @@ void append_cmx_gain_point(CmxReader& r, trackliste& track, int64_t position, st
 // A reel mapped by a tape list: the first media record named after the reel (as the list gave
 // it, or as the reader filed it under "?:\") takes the new name as its path.
 void map_cmx_reel(Session& session, const std::string& reel, const std::string& new_name);
+
+// The CMX save's checks after the rates: more than eight selected tracks ("To many tracks
+// selected!\r\nCMX allowed 8 tracks maximal.") or none ("No track selected.") are refused in an
+// "ERROR" box. When they pass, the options that a CMX list cannot use are cleared before the
+// options step: only used files, remove unreferenced media, automation, loaded and imported
+// markers, automatic fades.
+bool cmx_save_preconditions(Session& session);
+
+// After a successful CMX save the first five of them are set again; automatic fades stay off.
+void cmx_save_succeeded(Options& options);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo cmx3600_format();
 
 }  // namespace rw

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
 #include "model/records.hpp"
 
 namespace rw {
@@ -39,5 +40,8 @@ markerliste* append_nuendo_marker(Session& session, markerliste marker);
 // Adapter in the shape of the format registry (the Load and the Import menu item alike).
 bool load_nuendo_marker_list(Session& session, const ListFile& file);
 bool looks_like_nuendo_arrangement(std::string_view bytes);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo nuendo_markers_format();
 
 }  // namespace rw

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/format_registry.hpp"
 #include "model/records.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
@@ -92,5 +93,8 @@ FadeReadBack nuendo_fade_from_points(const std::vector<FadePoint>& points, bool 
 
 // A number rounded to two decimals with '.' ("-7.00").
 std::string nuendo_two_decimals(double value);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo nuendo_xml_format();
 
 }  // namespace rw

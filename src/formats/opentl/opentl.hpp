@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
 #include "model/records.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
@@ -119,5 +120,8 @@ std::string write_tl_track_files(Session& session, ByteSink& list, const std::st
                                  const std::string& list_stem);
 void write_tl_gain_list(Session& session, ByteSink& out, const trackliste& track);
 void write_tl_markers(Session& session, ByteSink& out);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo opentl_format();
 
 }  // namespace rw

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
 #include "model/text_output.hpp"
 
 namespace rw {
@@ -71,5 +72,8 @@ void preset_pt5_save_options(Session& session, int32_t multichannel_files, int32
 bool load_protools5_list(Session& session, const ListFile& file);
 // Does the file begin like a resource file (data area at 256, map inside the file)?
 bool looks_like_protools5_session(std::string_view bytes);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo protools5_format();
 
 }  // namespace rw

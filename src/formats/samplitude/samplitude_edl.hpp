@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
 #include "model/records.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
@@ -79,5 +80,8 @@ void read_clip_table(SamplitudeReader& r, trackliste& track);
 void read_curves(SamplitudeReader& r);
 // The marker list, when r.line is its "Markerlist" line.
 void read_markers(SamplitudeReader& r);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo samplitude_edl_format();
 
 }  // namespace rw

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/format_registry.hpp"
+
 namespace rw {
 
 struct Session;
@@ -83,5 +85,8 @@ uint32_t riff_u32(std::string_view bytes, const RiffItem& item, size_t offset);
 uint16_t riff_u16(std::string_view bytes, const RiffItem& item, size_t offset);
 // The zero-terminated text from `offset` of the item's data (to the data's end at most).
 std::string riff_text(std::string_view bytes, const RiffItem& item, size_t offset, size_t max = SIZE_MAX);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo samplitude_vip_format();
 
 }  // namespace rw

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 
@@ -55,5 +56,8 @@ struct VegasCurveCodes {
 };
 VegasCurveCodes vegas_fade_in_codes(const std::string& curve_type, int shape);
 VegasCurveCodes vegas_fade_out_codes(const std::string& curve_type, int shape);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo vegas_format();
 
 }  // namespace rw

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "formats/format_registry.hpp"
+
 namespace rw {
 
 struct Session;
@@ -31,5 +33,8 @@ bool load_xls_cue_list(Session& session, std::string_view bytes);
 
 // Adapter in the shape of the format registry.
 bool load_xls_list(Session& session, const ListFile& file);
+
+// The format as the registry lists it: names, readers, writer, menu items and frame texts.
+FormatIo xls_format();
 
 }  // namespace rw
