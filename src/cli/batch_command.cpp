@@ -155,7 +155,8 @@ std::vector<BatchResult> run_batch_jobs(const BatchArgs& args, const std::vector
             std::error_code ec;
             if (!fs::is_regular_file(r.input, ec)) {
                 r.status = BatchResult::Status::failed;
-                r.reason = "no such file";
+                const std::string why = not_a_file_reason(r.input);
+                r.reason = why.empty() ? "no such file" : why;
             } else if (std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return same_file(in, r.output); })) {
                 r.status = BatchResult::Status::failed;
                 r.reason = "the output " + r.output + " would replace an input";
