@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "media/audio_check.hpp"
@@ -173,6 +174,29 @@ TEST(CliInputs, FurtherFilesOfASaveAreReplacedOnlyWithOverwrite) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(read_file_bytes(session), "kept");
     EXPECT_NE(read_file_bytes(companion), "kept");
+}
+
+// A list file in a folder that batch cannot read is reported as failed, never passed over
+// while the summary says every list was converted.
+TEST(CliInputs, BatchReportsListFilesItCannotRead) {
+    TempDir dir;
+    const Project p(dir);
+    dir.write("in/good.edl", example_list());
+    fs::create_symlink(dir / "nowhere.adl", dir / "in/gone.adl");
+    ASSERT_EQ(::mkfifo((dir / "in/pipe.edl").c_str(), 0600), 0);
+    dir.write("in/notes.txt", "not a list");
+    const auto r = run_cli(dir, "batch " + q(dir / "in") + " --to aes31 -o " + q(dir / "out") +
+                                    " --fps 25 --volume " + p.volume + " --json");
+    EXPECT_EQ(r.code, 1) << r.err;
+    const auto results = nlohmann::json::parse(r.out);
+    std::map<std::string, nlohmann::json> by_name;
+    for (const auto& o : results) by_name[fs::path(o["input"].get<std::string>()).filename().string()] = o;
+    ASSERT_EQ(by_name.size(), 3u) << r.out;
+    EXPECT_EQ(by_name["good.edl"]["status"], "done");
+    EXPECT_EQ(by_name["gone.adl"]["status"], "failed");
+    EXPECT_EQ(by_name["gone.adl"]["reason"], "no such file");
+    EXPECT_EQ(by_name["pipe.edl"]["status"], "failed");
+    EXPECT_EQ(by_name["pipe.edl"]["reason"], "is not a regular file (a pipe, a device or a socket)");
 }
 
 }  // namespace
