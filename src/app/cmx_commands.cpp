@@ -4,6 +4,7 @@
 
 #include "app/app_state.hpp"
 #include "app/frames.hpp"
+#include "app/write_scope.hpp"
 #include "formats/cmx3600/cmx_edl.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
@@ -28,10 +29,8 @@ CommandResult export_cycle_markers_to_cmx(App& app) {
                                  "characters outside the Windows-1252 code page): " + *chosen);
         return CommandResult::refused;
     }
-    if (std::find(app.input_files.begin(), app.input_files.end(), *target) != app.input_files.end()) {
-        s.host.notify("ERROR", "The list cannot be saved over one of its own input files:\r\n" + *target, Icon::error);
-        return CommandResult::refused;
-    }
+    if (refuse_input_target(app, *target)) return CommandResult::refused;
+    s.confirm_target(*target);
     s.status("creating CMX file ...");
     if (!save_cmx_cycle_markers(s, *target)) return CommandResult::refused;
     s.status("... " + *target + " is created ! ");

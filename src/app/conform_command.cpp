@@ -34,6 +34,10 @@ CommandResult save_conform_log(Session& s) {
         s.status(*chosen + " is on no mapped drive");
         return CommandResult::refused;
     }
+    // The list and the media the log describes are never replaced by it.
+    ProtectScope protect(s.files);
+    protect.add(s.project.loaded_file_name);
+    for (const audioliste* m : each(s.project.media_list.head())) protect.add(m->file_path);
     s.status("creating Log file ...");
     s.project.save_file_name = *path;
     switch (write_log_file(s, *path, s.project.media_list)) {

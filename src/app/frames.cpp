@@ -9,6 +9,7 @@
 #include "app/reports.hpp"
 #include "app/views.hpp"
 #include "app/vip_commands.hpp"
+#include "app/write_scope.hpp"
 #include "formats/cmx3600/cmx_edl.hpp"
 #include "formats/samplitude_vip/vip.hpp"
 #include "formats/nuendo_xml/nuendo_xml.hpp"
@@ -149,12 +150,6 @@ void link_to_dummy_audio(Session& s, eventliste& clip) {
     }
 }
 
-bool is_input_file(const App& app, const std::string& path) {
-    for (const auto& f : app.input_files)
-        if (f == path) return true;
-    return false;
-}
-
 // The Import frame after its dialogs, for one chosen file.
 CommandResult import_chosen_file(App& app, const MenuCommand& command, const std::string& chosen) {
     Session& s = app.session;
@@ -276,6 +271,7 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         // The command line chose to keep the offline clips (its options step turns "Export only used
         // files" off): nobody is asked about them.
         const bool keep_offline = app.save_choices.keep_offline;
+        const WriteScope writing(app);
         // The Pro Tools save asks about the project's length before anything else.
         if (io.confirm_save && !io.confirm_save(s)) return CommandResult::cancelled;
 
@@ -381,11 +377,11 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             restore_clip_references(s);
             return CommandResult::refused;
         }
-        if (is_input_file(app, *target)) {
+        if (refuse_input_target(app, *target)) {
             restore_clip_references(s);
-            error_box(s, "The list cannot be saved over one of its own input files:\r\n" + *target);
             return CommandResult::refused;
         }
+        s.confirm_target(*target);
 
         // 8.
         s.status(f.status_writing);
@@ -451,6 +447,7 @@ CommandResult run_export_command(App& app, const MenuCommand& command) {
     return guarded(app, [&] {
         Session& s = app.session;
         Project& p = s.project;
+        const WriteScope writing(app);
         if (p.project_sample_rate == 0) {
             error_box(s, "force samplerate!");
             return CommandResult::refused;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string_view>
 
+#include "app/write_scope.hpp"
 #include "media/unique_file_name.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
@@ -322,25 +323,32 @@ bool log_uses_timecode(const Session& session, const std::string& model_path) {
 
 bool write_marker_csv(Session& session, const std::string& model_path) {
     const std::string text = marker_csv_text(session);
-    return session.files.write_file_atomic(model_path, text).ok();
+    const FileStatus status = session.files.write_file_atomic(model_path, text, session.output_options(model_path));
+    if (!status.ok()) report_io_error(session, true, status.message);
+    return status.ok();
 }
 
 bool write_edits_csv(Session& session, const std::string& model_path) {
     std::string last;
     const std::string text = edits_csv_text(session, &last);
-    const bool ok = session.files.write_file_atomic(model_path, text).ok();
+    const FileStatus status = session.files.write_file_atomic(model_path, text, session.output_options(model_path));
+    if (!status.ok()) report_io_error(session, true, status.message);
     session.status("creating edit files ...  ready with " + last);
-    return ok;
+    return status.ok();
 }
 
 LogWrite write_log_file(Session& session, const std::string& model_path, const RecordList<audioliste>& media) {
-    if (session.files.exists(model_path) &&
+    const bool exists = session.files.exists(model_path);
+    if (exists &&
         session.host.ask("Overwrite", "Do you want overwrite this file?", button_yes | button_no, button_no) !=
             button_yes)
         return LogWrite::refused;
     session.status("creating log files ...");
     const std::string text = log_file_text(session, media, log_uses_timecode(session, model_path));
-    const bool ok = session.files.write_file_atomic(model_path, text).ok();
+    // Replaced only after the question above said Yes.
+    const FileStatus status = session.files.write_file_atomic(model_path, text, WriteOptions{exists, true});
+    if (!status.ok()) report_io_error(session, true, status.message);
+    const bool ok = status.ok();
     session.status("creating log files ...  ready with " + model_path);
     return ok ? LogWrite::written : LogWrite::failed;
 }
@@ -350,6 +358,8 @@ CommandResult run_marker_csv_export(App& app) {
     s.status("save Marker to CSV file...");
     const auto path = choose_report_file(s, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
     if (!path) return CommandResult::cancelled;
+    if (refuse_input_target(app, *path)) return CommandResult::refused;
+    s.confirm_target(*path);
     s.status("creating CSV file ...");
     if (!write_marker_csv(s, *path)) return CommandResult::refused;
     s.status("... " + *path + " is created ! ");
@@ -361,6 +371,8 @@ CommandResult run_edits_csv_export(App& app) {
     s.status("save edits to CSV file...");
     const auto path = choose_report_file(s, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
     if (!path) return CommandResult::cancelled;
+    if (refuse_input_target(app, *path)) return CommandResult::refused;
+    s.confirm_target(*path);
     s.status("creating CSV file ...");
     if (!write_edits_csv(s, *path)) return CommandResult::refused;
     s.status("... " + *path + " is created ! ");
@@ -371,6 +383,7 @@ CommandResult run_save_log_command(App& app) {
     Session& s = app.session;
     try {
         if (!s.project.project_loaded) return CommandResult::refused;
+        const WriteScope writing(app);
         s.status("save Log file ...");
         const std::string& loaded = s.project.loaded_file_name;
         const std::string proposed =
@@ -380,6 +393,7 @@ CommandResult run_save_log_command(App& app) {
             {{"log file (*.log)", "*.log"}, {"text file (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}}, proposed,
             ".log");
         if (!path) return CommandResult::cancelled;
+        if (refuse_input_target(app, *path)) return CommandResult::refused;
         s.status("creating Log file ...");
         switch (write_log_file(s, *path, s.project.media_list)) {
             case LogWrite::refused:

@@ -2,6 +2,7 @@
 
 #include "app/app_state.hpp"
 #include "app/frames.hpp"
+#include "app/write_scope.hpp"
 #include "formats/samplitude_vip/vip.hpp"
 #include "media/unique_file_name.hpp"
 #include "model/project_ops.hpp"
@@ -47,11 +48,14 @@ CommandResult export_markers_to_vip(App& app, const std::function<void(tracklist
         return CommandResult::refused;
     }
 
-    for (const auto& input : app.input_files)
-        if (input == *target) {
-            s.host.notify("ERROR", "The list cannot be saved over one of its own input files:\r\n" + *target, Icon::error);
-            return CommandResult::refused;
-        }
+    // The VIP read is an input as well.
+    s.files.protect(*source);
+    if (refuse_input_target(app, *target)) return CommandResult::refused;
+    if (s.files.same_file(*source, *target)) {
+        s.host.notify("ERROR", "The list cannot be saved over one of its own input files:\r\n" + *target, Icon::error);
+        return CommandResult::refused;
+    }
+    s.confirm_target(*target);
     s.status("creating samplitude VIP ...");
     p.save_file_name = *target;
     p.loaded_file_name = *source;

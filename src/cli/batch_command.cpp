@@ -33,6 +33,9 @@ std::vector<const FormatIo*> walk_formats(const std::string& from) {
 
 // Whether a file met in a folder is a list one of `formats` reads: its extension is one of the
 // format's and, where the format can tell its own files, its first bytes look like one.
+// A file of such an extension that cannot be read (a link that leads nowhere, a pipe, a file
+// without read permission) is taken, so that its conversion fails with the reason instead of
+// the file being passed over without a word.
 bool is_list_file(const fs::path& file, const std::vector<const FormatIo*>& formats) {
     const std::string ext = lower(file.extension().string());
     std::string head;
@@ -41,7 +44,10 @@ bool is_list_file(const fs::path& file, const std::vector<const FormatIo*>& form
         if (std::find(f->extensions.begin(), f->extensions.end(), ext) == f->extensions.end()) continue;
         if (!f->sniff) return true;
         if (!head_read) {
+            std::error_code ec;
+            if (!fs::is_regular_file(file, ec)) return true;
             std::ifstream in(file, std::ios::binary);
+            if (!in) return true;
             head.resize(64 * 1024);
             in.read(head.data(), static_cast<std::streamsize>(head.size()));
             head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
@@ -106,7 +112,7 @@ std::vector<std::string> collect_batch_inputs(const std::vector<std::string>& pa
         for (fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
              !ec && it != end; it.increment(ec)) {
             std::error_code type_ec;
-            if (it->is_regular_file(type_ec) && is_list_file(it->path(), formats)) found.push_back(absolute(it->path().string()));
+            if (!it->is_directory(type_ec) && is_list_file(it->path(), formats)) found.push_back(absolute(it->path().string()));
         }
         std::sort(found.begin(), found.end());
         inputs.insert(inputs.end(), found.begin(), found.end());
@@ -155,7 +161,8 @@ std::vector<BatchResult> run_batch_jobs(const BatchArgs& args, const std::vector
             std::error_code ec;
             if (!fs::is_regular_file(r.input, ec)) {
                 r.status = BatchResult::Status::failed;
-                r.reason = "no such file";
+                const std::string why = not_a_file_reason(r.input);
+                r.reason = why.empty() ? "no such file" : why;
             } else if (std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return same_file(in, r.output); })) {
                 r.status = BatchResult::Status::failed;
                 r.reason = "the output " + r.output + " would replace an input";

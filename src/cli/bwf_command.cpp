@@ -213,10 +213,15 @@ int run_bwf(const BwfRequest& request, std::ostream& out, std::ostream& err) {
             run.complain(request.csv + " exists; give another name, or --force to replace it");
             return 1;
         }
+        if (!request.read_csv.empty() && std::filesystem::equivalent(request.read_csv, request.csv, ec) && !ec) {
+            run.complain(request.csv + " is the list read; it is never replaced");
+            return 1;
+        }
         const auto csv = run.model_path(request.csv, false);
         if (!csv) return 1;
-        if (!viewer.write_csv(*csv)) {
-            run.complain("cannot write " + request.csv);
+        s.replace_existing = request.force;
+        if (const FileStatus written = viewer.write_csv(*csv); !written) {
+            run.complain(utf8(written.message));
             return 1;
         }
     }

@@ -34,6 +34,10 @@ std::string with_absolute_folder(const std::string& entry) {
 }
 
 std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
+    if (const std::string why = not_a_file_reason(host_path); !why.empty()) {
+        err << "reelwrangler-cli: " << host_path << " " << why << "\n";
+        return std::nullopt;
+    }
     if (!from.empty()) {
         if (const auto f = find_format(from)) return f->format->id;
         err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
@@ -47,6 +51,14 @@ std::optional<FormatId> input_format(const std::string& host_path, const std::st
     if (const FormatIo* f = format_of_file(ext, head)) return f->id;
     err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
     return std::nullopt;
+}
+
+std::string not_a_file_reason(const std::string& host_path) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(host_path, ec).type();
+    if (ec || type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found) return {};
+    if (type == std::filesystem::file_type::directory) return "is a folder";
+    return "is not a regular file (a pipe, a device or a socket)";
 }
 
 const char* result_text(CommandResult r) {

@@ -25,6 +25,10 @@ std::string with_absolute_folder(const std::string& entry);
 // not a Samplitude EDL is a CMX list). nullopt (with the reason printed) when it cannot be told.
 std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err);
 const char* result_text(CommandResult r);
+// Why a file given to be read is not one: "is a folder", "is not a regular file (a pipe, a
+// device or a socket)". Empty for a regular file, and for a missing one (its reader names that).
+// Asked before the file is opened, since a pipe would hold the open for ever.
+std::string not_a_file_reason(const std::string& host_path);
 // Starts a command-line session: reads the settings, applies the --set NAME=VALUE options and adds
 // the --volume drive letters to the volume map. Reports what it met on `err`; false (the reason
 // printed) on a bad --set.

@@ -156,6 +156,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
         return 2;
     }
     if (!run.start(args.load)) return 2;
+    run.session().replace_existing = args.overwrite;
     if (!run.load(args.load)) return 1;
     Session& s = run.session();
 

@@ -36,6 +36,10 @@ int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
         err << "reelwrangler-cli: " << output << " exists; give --overwrite to replace it\n";
         return 1;
     }
+    if (const std::string why = not_a_file_reason(args.input); !why.empty()) {
+        err << "reelwrangler-cli: " << args.input << " " << why << "\n";
+        return 1;
+    }
     const auto format = input_format(args.input, args.from, err);
     if (!format) return 2;
     const MenuCommand* load = find_command(CommandKind::load, *format);
@@ -55,6 +59,7 @@ int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
     App app(session);
 
     if (!start_cli_session(session, args.sets, args.volumes, err)) return 2;
+    session.replace_existing = args.overwrite;
 
     auto finished = [&](const std::string& what, CommandResult r) {
         host.finish_line();

@@ -30,8 +30,12 @@ AudioFolder list_audio_folder(Session& session, const std::string& folder, bool 
         result.error = listing.status.message;
         return result;
     }
-    for (const FolderEntry& e : listing->entries)
-        if (!e.is_folder && is_listed_audio_name(e.name)) result.files.push_back(e.path);
+    for (const FolderEntry& e : listing->entries) {
+        if (e.is_folder || !is_listed_audio_name(e.name)) continue;
+        // A pipe named take5.wav would hold the listing for ever once opened.
+        if (e.is_special) result.not_files.push_back(e.path);
+        else result.files.push_back(e.path);
+    }
     result.unrepresentable = std::move(listing->unrepresentable);
     return result;
 }
@@ -73,6 +77,8 @@ std::optional<std::vector<std::string>> audio_files_to_list(Session& session, co
     }
     for (const std::string& name : found.unrepresentable)
         log_message(session, "not listed, its name cannot be shown: " + host_text_for_display(name));
+    for (const std::string& path : found.not_files)
+        log_message(session, "not listed, not a regular file (a pipe, a device or a socket): " + path);
     return std::move(found.files);
 }
 

@@ -25,6 +25,8 @@ struct AudioFolder {
     std::vector<std::string> files;  // model paths
     // Names below the folder that Windows-1252 cannot hold (host paths): not listed.
     std::vector<std::string> unrepresentable;
+    // Audio names that are pipes, devices or sockets (model paths): not listed, never opened.
+    std::vector<std::string> not_files;
     std::string error;               // why the folder could not be listed; empty when it was
 };
 AudioFolder list_audio_folder(Session& session, const std::string& folder, bool sub_folders);

@@ -3,6 +3,7 @@
 #include "media/audio_listing.hpp"
 #include "media/header_reader.hpp"
 #include "media/split.hpp"
+#include "model/project_ops.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
 
@@ -45,8 +46,21 @@ bool AudioSplitter::append_row(const std::string& path) {
     r.min_rec_in = r.length;
     r.max_rec_out = 0;
     SplitterRow row;
+    // A file that cannot be read, or whose header gives no sample rate, is not one to split:
+    // it is an error with its reason, never "no splitting".
+    std::string problem;
+    if (r.offline) {
+        auto opened = s_.files.open_input(path);
+        problem = opened ? "cannot read " + path : opened.status.message;
+    } else if (r.sample_rate <= 0) {
+        problem = "Cannot split " + path + ": its header gives no sample rate";
+    }
     row.record = list_.append(std::move(r));
-    row.status = row.record->channels < 2 ? splitter_status_mono : splitter_status_can_split;
+    row.status = !problem.empty()              ? splitter_status_error
+                 : row.record->channels < 2 ? splitter_status_mono
+                                              : splitter_status_can_split;
+    row.problem = problem;
+    if (!problem.empty()) log_message(s_, problem);
     rows_.push_back(std::move(row));
     if (view.row_added) view.row_added(rows_.size() - 1);
     return true;
@@ -84,6 +98,13 @@ AudioSplitter::SplitCounts AudioSplitter::split_highlighted() {
     for (size_t i = 0; i < rows_.size(); ++i) {
         SplitterRow& row = rows_[i];
         if (!row.highlighted) continue;
+        if (!row.problem.empty()) {
+            // The reason was logged when the file was listed.
+            ++counts.failed;
+            row.highlighted = false;
+            if (view.row_changed) view.row_changed(i);
+            continue;
+        }
         const std::string path = row.record->file_path;
         show_caption("splitting " + model_file_name(path));
         if (view.row_changed) view.row_changed(i);

@@ -29,6 +29,9 @@ struct SplitterRow {
     std::string status;
     bool highlighted = true;
     std::vector<std::string> produced;  // the mono files of the last split (model paths)
+    // Why the file cannot be split, found when it was listed (unreadable, no sample rate); empty
+    // for a file that can be tried.
+    std::string problem;
 
     // The columns "Index", "File", "Path", "Size", "Channels", "Status".
     std::vector<std::string> columns() const;

@@ -149,8 +149,12 @@ std::string BwfViewer::size_label() const {
     return "complete Media size: " + std::to_string(whole_megabytes(viewer_size_bytes)) + " MB";
 }
 
-bool BwfViewer::write_csv(const std::string& path) {
-    return s_.files.write_file_atomic(path, viewer_csv_text(s_, list_, viewer_folder, viewer_size_bytes)).ok();
+FileStatus BwfViewer::write_csv(const std::string& path) {
+    // The listed files are read, never replaced by the list of them.
+    ProtectScope protect(s_.files);
+    for (const audioliste* r : each(list_.head())) protect.add(r->file_path);
+    return s_.files.write_file_atomic(path, viewer_csv_text(s_, list_, viewer_folder, viewer_size_bytes),
+                                      s_.output_options(path));
 }
 
 std::optional<std::string> BwfViewer::save_csv() {
@@ -171,8 +175,11 @@ std::optional<std::string> BwfViewer::save_csv() {
     }
     s_.status("creating CSV file ...");
     s_.project.save_file_name = *path;
-    if (!write_csv(*path)) {
-        report_io_error(s_, true, "cannot write " + *path);
+    s_.confirm_target(*path);
+    const FileStatus written = write_csv(*path);
+    s_.confirmed_target.clear();
+    if (!written) {
+        report_io_error(s_, true, written.message);
         return std::nullopt;
     }
     s_.status("... " + *path + " is created ! ");

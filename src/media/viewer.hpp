@@ -13,6 +13,7 @@
 #include "media/viewer_csv.hpp"
 #include "model/record_list.hpp"
 #include "model/records.hpp"
+#include "platform/file_ops.hpp"
 
 namespace rw {
 
@@ -67,8 +68,9 @@ public:
     // Save: the save dialog with the proposed name, then the CSV list. The file written, or
     // nullopt on Cancel or when it could not be written (reported).
     std::optional<std::string> save_csv();
-    // Writes the CSV list of the current list into `path` (replacing a file there).
-    bool write_csv(const std::string& path);
+    // Writes the CSV list of the current list into `path`. A file there is replaced only as
+    // Session::output_options allows, and never one of the listed files.
+    FileStatus write_csv(const std::string& path);
 
     // F8: asks "Edit BWF Originator with Channel Names?", then writes the channel name of every
     // listed mono file (write_channel_reference), says "Ready BWF data editing" and lists the

@@ -32,6 +32,18 @@ struct Session {
 
     // The user asked to stop the running operation (the break key).
     bool break_requested = false;
+    // May a write replace a file that exists? Every file of the running command may be replaced
+    // when the user said so beforehand (the command line's --overwrite); the file chosen in a save
+    // dialog that asks before it returns an existing file (Host::confirms_replace) may be
+    // replaced too. Nothing else is: a writer's further files (a session folder's companion
+    // files) stay as they are.
+    bool replace_existing = false;
+    std::string confirmed_target;
+    WriteOptions output_options(const std::string& path, bool sync = true) const {
+        return WriteOptions{replace_existing || (!confirmed_target.empty() && path == confirmed_target), sync};
+    }
+    // The file a save dialog returned: it may be replaced when the dialog asked about it.
+    void confirm_target(const std::string& path) { confirmed_target = host.confirms_replace() ? path : std::string(); }
     // Error code of the last conversion or file operation.
     int io_result = 0;
     // Folder the program started from, and the dummy audio file beside it (model paths).

@@ -115,7 +115,9 @@ namespace detail {
 // The host side of every operation; FileSystem maps the model path and names it in messages.
 struct FileAccess {
     static FileResult<InputFile> open_input(const std::string& host, const std::string& name) {
-        const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        // Opened without waiting: a pipe with no writer would hold a plain open for ever. What is
+        // not a regular file is refused before a byte is read.
+        const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return errno_failure("cannot open", name, errno);
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
@@ -123,10 +125,11 @@ struct FileAccess {
             ::close(fd);
             return errno_failure("cannot open", name, err);
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (!S_ISREG(st.st_mode)) {
             ::close(fd);
-            return failure(FileError::is_a_folder, "cannot open", name);
+            return failure(S_ISDIR(st.st_mode) ? FileError::is_a_folder : FileError::not_a_file, "cannot open", name);
         }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         InputFile file;
         file.fd_ = fd;
         file.size_ = static_cast<uint64_t>(st.st_size);
@@ -268,6 +271,8 @@ const char* file_error_text(FileError code) {
     case FileError::access_denied: return "access denied";
     case FileError::exists: return "already exists";
     case FileError::is_a_folder: return "is a folder";
+    case FileError::not_a_file: return "not a regular file (a pipe, a device or a socket)";
+    case FileError::is_an_input: return "it is a file this command reads, which is never replaced";
     case FileError::not_a_folder: return "not a folder";
     case FileError::no_space: return "no space left on the volume";
     case FileError::too_large: return "too large";
@@ -477,15 +482,44 @@ FileResult<InputFile> FileSystem::open_input(const std::string& path) const {
     return detail::FileAccess::open_input(*host, model_name(path, *host));
 }
 
+std::optional<FileIdentity> FileSystem::identity(const std::string& path) const {
+    const auto host = volumes_.to_host(path);
+    struct stat st {};
+    if (!host || ::stat(host->c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool FileSystem::same_file(const std::string& a, const std::string& b) const {
+    const auto ia = identity(a);
+    return ia && ia == identity(b);
+}
+
+void FileSystem::protect(const std::string& path) {
+    if (const auto id = identity(path)) protected_.insert(*id);
+}
+
+bool FileSystem::is_protected(const std::string& path) const {
+    if (protected_.empty()) return false;
+    const auto id = identity(path);
+    return id && protected_.count(*id) > 0;
+}
+
+FileStatus FileSystem::refuse_input(const std::string& verb, const std::string& path, const std::string& host) const {
+    if (!is_protected(path)) return {};
+    return failure(FileError::is_an_input, verb, model_name(path, host));
+}
+
 FileStatus FileSystem::write_file_atomic(const std::string& path, std::string_view bytes, WriteOptions options) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot write", path);
+    if (auto refused = refuse_input("cannot write", path, *host); !refused) return refused;
     return detail::FileAccess::write_atomic(*host, model_name(path, *host), bytes, options);
 }
 
 FileResult<OutputFile> FileSystem::open_output(const std::string& path, WriteOptions options) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot write", path);
+    if (auto refused = refuse_input("cannot write", path, *host); !refused) return refused;
     return detail::FileAccess::open_output(*host, model_name(path, *host), options);
 }
 
@@ -494,6 +528,7 @@ FileStatus FileSystem::copy_file(const std::string& from, const std::string& to,
     if (!host_from) return offline("cannot copy", from);
     const auto host_to = volumes_.to_host(to);
     if (!host_to) return offline("cannot copy to", to);
+    if (auto refused = refuse_input("cannot copy to", to, *host_to); !refused) return refused;
     return detail::FileAccess::copy(*host_from, model_name(from, *host_from), *host_to, model_name(to, *host_to),
                                     progress);
 }
@@ -576,6 +611,7 @@ FileResult<FolderListing> FileSystem::list_folder(const std::string& path, bool 
             f.entry.name = *model;
             f.entry.path = model_join(model_folder, *model);
             f.entry.is_folder = S_ISDIR(cs.st_mode);
+            f.entry.is_special = !S_ISDIR(cs.st_mode) && !S_ISREG(cs.st_mode) && !S_ISLNK(cs.st_mode);
             f.entry.size = f.entry.is_folder ? 0 : static_cast<uint64_t>(cs.st_size);
             f.entry.modified = static_cast<std::time_t>(cs.st_mtim.tv_sec);
             f.host = child;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,8 @@ enum class FileError {
     access_denied,  // the system refused access (permissions, read-only volume, file in use)
     exists,         // the target exists and may not be overwritten
     is_a_folder,    // a file was expected
+    not_a_file,     // a pipe, a device or a socket: it is never opened for reading, as it may never end
+    is_an_input,    // the target is a file the running command reads (see FileSystem::protect)
     not_a_folder,   // a folder was expected
     no_space,       // the volume is full
     too_large,      // larger than the caller allowed
@@ -156,6 +160,8 @@ struct FolderEntry {
     std::string name;  // model text
     std::string path;  // model path
     bool is_folder = false;
+    // Neither a file nor a folder: a pipe, a device or a socket (a link that leads nowhere is not).
+    bool is_special = false;
     uint64_t size = 0;
     std::time_t modified = 0;  // seconds since 1970, UTC
 };
@@ -173,11 +179,27 @@ struct FolderListing {
 // which then removes its partial output and fails with `cancelled`.
 using CopyProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
+// A file as the system knows it (device, inode): two paths name the same file when their
+// identities are equal, through links, mount points or a folder reached twice.
+using FileIdentity = std::pair<uint64_t, uint64_t>;
+
 class FileSystem {
 public:
     explicit FileSystem(const VolumeTable& volumes) : volumes_(volumes) {}
 
     const VolumeTable& volumes() const { return volumes_; }
+
+    // The identity of an existing file; nullopt when it does not exist or has no host path.
+    std::optional<FileIdentity> identity(const std::string& path) const;
+    // Whether two paths lead to the same existing file.
+    bool same_file(const std::string& a, const std::string& b) const;
+
+    // The files the running command reads are never replaced: a write, copy or move onto a
+    // protected file fails with `is_an_input`, whatever WriteOptions allows. protect() takes the
+    // file that is there now (a missing file is skipped); the set is the caller's to restore.
+    void protect(const std::string& path);
+    bool is_protected(const std::string& path) const;
+    std::set<FileIdentity>& protected_files() { return protected_; }
 
     // False for paths without a host path.
     bool exists(const std::string& path) const;
@@ -191,9 +213,10 @@ public:
     FileResult<std::string> read_file(const std::string& path, uint64_t max_bytes = 256u << 20) const;
     FileResult<InputFile> open_input(const std::string& path) const;
 
-    // The whole file through a temporary name (see WriteOptions; overwriting is allowed here).
+    // The whole file through a temporary name (see WriteOptions: an existing file is replaced
+    // only when the caller allows it).
     FileStatus write_file_atomic(const std::string& path, std::string_view bytes,
-                                 WriteOptions options = {true, true}) const;
+                                 WriteOptions options = {false, true}) const;
     // A streaming write; the target's folder must exist.
     FileResult<OutputFile> open_output(const std::string& path, WriteOptions options = {}) const;
 
@@ -217,7 +240,25 @@ public:
     FileResult<uint64_t> free_space(const std::string& path) const;
 
 private:
+    // The failure of a write onto a protected file; none otherwise.
+    FileStatus refuse_input(const std::string& verb, const std::string& path, const std::string& host) const;
+
     const VolumeTable& volumes_;
+    std::set<FileIdentity> protected_;
+};
+
+// Protects files for as long as it lives; then the protected set is as it was before.
+class ProtectScope {
+public:
+    explicit ProtectScope(FileSystem& files) : files_(files), saved_(files.protected_files()) {}
+    ~ProtectScope() { files_.protected_files() = std::move(saved_); }
+    ProtectScope(const ProtectScope&) = delete;
+    ProtectScope& operator=(const ProtectScope&) = delete;
+    void add(const std::string& path) { files_.protect(path); }
+
+private:
+    FileSystem& files_;
+    std::set<FileIdentity> saved_;
 };
 
 // The same operations on host paths (UTF-8), for files outside the drive letters: the settings

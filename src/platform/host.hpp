@@ -92,6 +92,9 @@ public:
     // File dialogs; an empty result (or nullopt) means the user cancelled.
     virtual std::vector<std::string> choose_open_files(const FileDialog& dialog) = 0;
     virtual std::optional<std::string> choose_save_file(const FileDialog& dialog) = 0;
+    // Whether choose_save_file asked the user before it returned a file that exists (the desktop
+    // program's dialog does), so that the save may replace that file.
+    virtual bool confirms_replace() const { return false; }
     virtual std::optional<std::string> choose_folder(const std::string& prompt, const std::string& start_folder) = 0;
 
     // The preferences dialog as the options step of a command: edits `options` in place and

@@ -286,7 +286,8 @@ std::string SettingsStore::to_text() const {
 
 std::string SettingsStore::load(const std::string& path) {
     values_.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe in the settings file's place would hold the start for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT) return {};  // first start: nothing stored yet
@@ -299,6 +300,8 @@ std::string SettingsStore::load(const std::string& path) {
         problem = errno_text(errno);
     } else if (S_ISDIR(st.st_mode)) {
         problem = "it is a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "it is not a regular file (a pipe, a device or a socket)";
     } else {
         char buffer[65536];
         for (;;) {

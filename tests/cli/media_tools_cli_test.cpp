@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +99,28 @@ TEST_F(MediaToolsCli, SplitOptionsAndRefusedPaths) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
     }
+}
+
+// A file the split cannot read, or whose header gives no sample rate, is an error with its
+// reason: never "no splitting" with success, never mono files of rate 0.
+TEST_F(MediaToolsCli, SplitOfAFileItCannotReadIsAnError) {
+    const fs::path bad = dir / "Bad";
+    dir.write("Bad/zero_rate.wav", riff(fmt_chunk(Fmt{1, 2, 0, 16}) + chunk("data", noise(2 * 2 * 480, 2))));
+    fs::create_symlink(dir / "nowhere.wav", bad / "gone.wav");
+    auto r = cli("split " + shell_quote(bad.string()));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "Error          " + (bad / "gone.wav").string() + "\n" + "Error          " +
+                         (bad / "zero_rate.wav").string() + "\n");
+    EXPECT_NE(r.err.find("gone.wav (" + (bad / "gone.wav").string() + "): not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zero_rate.wav: its header gives no sample rate"), std::string::npos) << r.err;
+    EXPECT_EQ(folder_names(bad), (std::vector<std::string>{"gone.wav", "zero_rate.wav"}));
+
+    // Given on its own, a pipe is refused the same way, without waiting for a writer.
+    ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+    r = cli("split " + shell_quote((dir / "pipe.wav").string()));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "Error          " + (dir / "pipe.wav").string() + "\n");
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
 }
 
 TEST_F(MediaToolsCli, BwfListsAsTableJsonAndCsvAndReadsTheCsvBack) {

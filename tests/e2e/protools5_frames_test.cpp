@@ -90,6 +90,13 @@ TEST_F(Protools5Frames, LoadSaveWithCompanionAndZip) {
     ASSERT_EQ(save(dir / "out.pt5"), CommandResult::refused);  // it would write over the loaded session
     EXPECT_EQ(s.host.messages.back().title, "ERROR");
     ASSERT_EQ(load(session), CommandResult::done);
+    // The session of the first save is there: replaced only after the question says Yes.
+    const size_t asked = s.host.messages.size();
+    ASSERT_EQ(save(dir / "out.pt5"), CommandResult::refused);
+    ASSERT_GT(s.host.messages.size(), asked);
+    EXPECT_EQ(s.host.messages[asked].title, "Overwrite");
+    EXPECT_EQ(test::read_file_bytes(folder / "out.pt5"), written);
+    s.host.answers.push_back(button_yes);
     ASSERT_EQ(save(dir / "out.pt5"), CommandResult::done);
     EXPECT_TRUE(fs::exists(folder / "_MacOS_UseThisZip out#1.zip"));
     EXPECT_TRUE(s.host.unexpected.empty());

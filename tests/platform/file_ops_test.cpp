@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "platform/settings_store.hpp"
 #include "support/test_session.hpp"
 
 namespace rw {
@@ -111,7 +114,10 @@ TEST_F(FileOpsTest, AtomicWriteReplacesOrLeavesTheOldFile) {
     tmp.write("d/list.edl", "old");
     fs::create_directory(d("folder.edl"));
 
-    ASSERT_TRUE(files.write_file_atomic("D:\\list.edl", "new").ok());
+    // Without leave, a file that is there stays as it is.
+    EXPECT_EQ(files.write_file_atomic("D:\\list.edl", "new").code, FileError::exists);
+    EXPECT_EQ(read_file_bytes(d("list.edl")), "old");
+    ASSERT_TRUE(files.write_file_atomic("D:\\list.edl", "new", {true, true}).ok());
     EXPECT_EQ(read_file_bytes(d("list.edl")), "new");
     ASSERT_TRUE(files.write_file_atomic("D:\\fresh.edl", "fresh").ok());
     EXPECT_EQ(read_file_bytes(d("fresh.edl")), "fresh");
@@ -320,6 +326,59 @@ TEST_F(FileOpsTest, ALinkBackUpIsNotFollowedForEver) {
     std::vector<std::string> paths;
     for (const auto& e : deep->entries) paths.push_back(e.path);
     EXPECT_EQ(paths, (std::vector<std::string>{"D:\\top\\again", "D:\\top\\x.wav"}));
+}
+
+// A pipe with no writer blocks a plain open for ever: it is refused before anything is read,
+// and a folder listing tells it from files.
+TEST_F(FileOpsTest, PipesAreRefusedWithoutWaiting) {
+    tmp.write("d/Audio/a.wav", "a");
+    ASSERT_EQ(::mkfifo(d("Audio/pipe.wav").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(d("settings.reg").c_str(), 0600), 0);
+
+    EXPECT_EQ(files.open_input("D:\\Audio\\pipe.wav").status.code, FileError::not_a_file);
+    const auto read = files.read_file("D:\\Audio\\pipe.wav");
+    EXPECT_EQ(read.status.code, FileError::not_a_file);
+    EXPECT_NE(read.status.message.find("D:\\Audio\\pipe.wav"), std::string::npos) << read.status.message;
+    EXPECT_NE(read.status.message.find("not a regular file"), std::string::npos) << read.status.message;
+    EXPECT_EQ(open_input_host(d("Audio/pipe.wav").string()).status.code, FileError::not_a_file);
+    EXPECT_EQ(files.copy_file("D:\\Audio\\pipe.wav", "D:\\copy.wav").code, FileError::not_a_file);
+    EXPECT_FALSE(fs::exists(d("copy.wav")));
+
+    const auto listing = files.list_folder("D:\\Audio");
+    ASSERT_TRUE(listing.ok());
+    ASSERT_EQ(listing->entries.size(), 2u);
+    EXPECT_FALSE(listing->entries[0].is_special);
+    EXPECT_EQ(listing->entries[1].name, "pipe.wav");
+    EXPECT_TRUE(listing->entries[1].is_special);
+
+    SettingsStore store;
+    EXPECT_NE(store.load(d("settings.reg").string()).find("not a regular file"), std::string::npos);
+}
+
+// The files a command reads are refused as targets whatever path leads to them and whatever
+// the write allows; a scope gives the protection back as it was.
+TEST_F(FileOpsTest, ProtectedFilesAreNeverReplaced) {
+    tmp.write("d/take.wav", "take");
+    tmp.write("d/free.wav", "free");
+    fs::create_directory_symlink(tmp / "d", tmp / "e/link");
+    EXPECT_TRUE(files.same_file("D:\\take.wav", "E:\\link\\take.wav"));
+    EXPECT_FALSE(files.same_file("D:\\take.wav", "D:\\free.wav"));
+    EXPECT_FALSE(files.same_file("D:\\none.wav", "D:\\none.wav"));
+    {
+        ProtectScope scope(files);
+        scope.add("D:\\take.wav");
+        scope.add("D:\\not_there.wav");  // nothing to protect
+        const auto refused = files.write_file_atomic("E:\\link\\take.wav", "x", {true, true});
+        EXPECT_EQ(refused.code, FileError::is_an_input);
+        EXPECT_NE(refused.message.find("E:\\link\\take.wav"), std::string::npos) << refused.message;
+        EXPECT_EQ(files.open_output("D:\\take.wav", {true, true}).status.code, FileError::is_an_input);
+        EXPECT_EQ(files.copy_file("D:\\free.wav", "E:\\link\\take.wav").code, FileError::is_an_input);
+        EXPECT_TRUE(files.write_file_atomic("D:\\free.wav", "x", {true, true}).ok());
+        EXPECT_TRUE(files.write_file_atomic("D:\\not_there.wav", "x").ok());
+    }
+    EXPECT_EQ(read_file_bytes(d("take.wav")), "take");
+    EXPECT_TRUE(files.protected_files().empty());
+    EXPECT_TRUE(files.write_file_atomic("D:\\take.wav", "new", {true, true}).ok());
 }
 
 TEST_F(FileOpsTest, MeasuresFreeSpaceOfPathsToBeWritten) {

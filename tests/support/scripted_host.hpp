@@ -49,6 +49,8 @@ public:
     Button message(const MessageBox& box) override;
     std::vector<std::string> choose_open_files(const FileDialog& dialog) override;
     std::optional<std::string> choose_save_file(const FileDialog& dialog) override;
+    // Stands for the desktop dialog, which asks before it returns a file that exists.
+    bool confirms_replace() const override { return true; }
     std::optional<std::string> choose_folder(const std::string& prompt, const std::string& start_folder) override;
     bool edit_options(Options& options, const OptionsRequest& request) override;
     std::optional<Rates> ask_rates(const RateRequest& request) override;

@@ -420,7 +420,7 @@ bool write_aes31_adl(Session& s, ByteSink& out) {
 bool save_aes31_list(Session& session, const std::string& model_path) {
     ByteSink out;
     if (!write_aes31_adl(session, out)) return false;
-    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes());
+    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes(), session.output_options(model_path));
     if (!status.ok()) {
         report_io_error(session, true, status.message);
         return false;

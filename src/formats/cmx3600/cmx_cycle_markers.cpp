@@ -32,7 +32,7 @@ void write_cmx_cycle_markers(Session& session, ByteSink& out) {
 bool save_cmx_cycle_markers(Session& session, const std::string& model_path) {
     ByteSink out;
     write_cmx_cycle_markers(session, out);
-    return session.files.write_file_atomic(model_path, out.bytes()).ok();
+    return session.files.write_file_atomic(model_path, out.bytes(), session.output_options(model_path)).ok();
 }
 
 }  // namespace rw

@@ -227,7 +227,7 @@ bool save_cmx_list(Session& session, const std::string& model_path) {
     ByteSink out;
     // A list cut short at a ninth channel is not written.
     if (!write_cmx_list(session, out)) return false;
-    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes());
+    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes(), session.output_options(model_path));
     if (!status.ok()) {
         report_io_error(session, true, status.message);
         return false;

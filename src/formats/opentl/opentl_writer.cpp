@@ -252,7 +252,7 @@ bool save_opentl_list(Session& s, const std::string& model_path) {
     s.out_indent = 0;
 
     if (!failed.empty()) report_io_error(s, true, "These track files could not be written:\r\n" + failed);
-    const FileStatus status = s.files.write_file_atomic(model_path, list.bytes());
+    const FileStatus status = s.files.write_file_atomic(model_path, list.bytes(), s.output_options(model_path));
     if (!status.ok()) {
         report_io_error(s, true, status.message);
         return false;

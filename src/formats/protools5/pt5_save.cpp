@@ -33,8 +33,10 @@ int32_t trackbar_position(double max_gain_db, double threshold) {
     return static_cast<int32_t>(std::clamp(v, 0.0, 20.0));
 }
 
-bool write_or_report(Session& s, const std::string& path, const std::string& bytes) {
-    const FileStatus status = s.files.write_file_atomic(path, bytes);
+bool write_or_report(Session& s, const std::string& path, const std::string& bytes, bool replace) {
+    WriteOptions options = s.output_options(path);
+    options.overwrite = options.overwrite || replace;
+    const FileStatus status = s.files.write_file_atomic(path, bytes, options);
     if (!status.ok()) report_io_error(s, true, status.message);
     return status.ok();
 }
@@ -77,9 +79,28 @@ bool save_protools5_list(Session& session, const std::string& model_path) {
     const std::string folder = base + "\\";
     const std::string session_path = folder + name;
     // A session loaded from that folder is never written over.
-    if (same_path(session_path, p.loaded_file_name)) {
+    if (same_path(session_path, p.loaded_file_name) || s.files.same_file(session_path, p.loaded_file_name)) {
         s.host.notify("ERROR", "The session cannot be saved over the session it was loaded from:\r\n" + session_path,
                       Icon::error);
+        return false;
+    }
+
+    // Files of an earlier save in that folder are replaced only when the user allowed it; asked
+    // before anything is written, so that a refusal leaves the folder as it was.
+    // The desktop program asks, as its save dialog would have for the file chosen there; the
+    // command line refuses unless --overwrite was given.
+    const std::string companion = folder + "._" + name;
+    bool replace = false;
+    for (const std::string& path : {session_path, companion}) {
+        if (path == companion && !o.opt_MacOSX_Output_Generate) continue;
+        if (!s.files.exists(path) || s.output_options(path).overwrite || replace) continue;
+        if (s.host.confirms_replace() &&
+            s.host.ask("Overwrite", path + " exists.\r\nDo you want overwrite this file?", button_yes | button_no,
+                       button_no) == button_yes) {
+            replace = true;
+            continue;
+        }
+        report_io_error(s, true, "cannot write " + path + ": " + file_error_text(FileError::exists));
         return false;
     }
 
@@ -87,13 +108,12 @@ bool save_protools5_list(Session& session, const std::string& model_path) {
     if (!write_protools5_session(s, out)) return false;
     s.files.create_folders(base);  // a folder that exists already is used as it is
     p.save_base_name = base;
-    if (!write_or_report(s, session_path, out.bytes())) return false;
+    if (!write_or_report(s, session_path, out.bytes(), replace)) return false;
     p.save_file_name = session_path;
 
     if (o.opt_MacOSX_Output_Generate) {
         s.status("save MacOS compatible file " + session_path);
-        const std::string companion = folder + "._" + name;
-        if (!write_or_report(s, companion, pt5_apple_double(out.bytes()))) return false;
+        if (!write_or_report(s, companion, pt5_apple_double(out.bytes()), replace)) return false;
         s.status("generate a MacOS compatible ZIP file " + session_path);
         // An archive of an earlier save stays; this one gets a free name beside it.
         std::string archive = folder + "_MacOS_UseThisZip " + stem;

@@ -252,7 +252,7 @@ void write_samplitude_edl(Session& session, ByteSink& out, bool version15) {
 bool save_samplitude_list(Session& session, const std::string& model_path) {
     ByteSink out;
     write_samplitude_edl(session, out, session.options.save_as_version15);
-    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes());
+    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes(), session.output_options(model_path));
     if (!status.ok()) {
         report_io_error(session, true, status.message);
         return false;

@@ -147,7 +147,7 @@ bool write_markers_into_vip(Session& s, const std::string& source, const std::st
         s.host.notify("Attention", kNoSpace, Icon::warning);
         return false;
     }
-    auto opened = s.files.open_output(target, WriteOptions{true, true});
+    auto opened = s.files.open_output(target, s.output_options(target));
     if (!opened.ok()) {
         s.host.notify("ERROR", "cannot write " + target, Icon::error);
         return false;

@@ -109,7 +109,7 @@ void write_vegas_edl(Session& session, ByteSink& out) {
 bool save_vegas_list(Session& session, const std::string& model_path) {
     ByteSink out;
     write_vegas_edl(session, out);
-    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes());
+    const FileStatus status = session.files.write_file_atomic(model_path, out.bytes(), session.output_options(model_path));
     if (!status.ok()) {
         report_io_error(session, true, status.message);
         return false;

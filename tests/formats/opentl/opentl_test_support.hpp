@@ -62,7 +62,9 @@ public:
         return import ? import_opentl_list(*t, file) : load_opentl_list(*t, file);
     }
     // What the save command does around the writer.
+    // (The save dialog asked about replacing the chosen file.)
     bool save(const std::string& model_path) {
+        t->confirm_target(model_path);
         build_export_media_list(*t);
         const bool ok = save_opentl_list(*t, model_path);
         restore_clip_references(*t);

@@ -1,0 +1,31 @@
+#pragma once
+// What every command that writes holds while it runs: the files it reads (the project's list
+// files and media) are protected against any write, and the file its save dialog confirmed may
+// be replaced only until the command ends.
+
+#include <string>
+
+#include "platform/file_ops.hpp"
+
+namespace rw {
+
+struct App;
+struct Session;
+
+class WriteScope {
+public:
+    explicit WriteScope(App& app);
+    ~WriteScope();
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+private:
+    Session& session_;
+    ProtectScope protect_;
+};
+
+// Whether `target` is a file the project reads: one of its list files or media, by identity,
+// whatever path leads to it. When it is, an error box names it and true is returned.
+bool refuse_input_target(App& app, const std::string& target);
+
+}  // namespace rw
