@@ -333,8 +333,10 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
         }
         if (samplitude && offline && !o.opt_export_Only_Used_Files &&
             !yes(s, "Offline Files in Project!", "There are offline medias. Do you continue saving with offline files?",
-                 button_no))
+                 button_no)) {
+            restore_clip_references(s);
             return CommandResult::cancelled;
+        }
 
         // 7. The save dialog suggests the loaded list's name with a free number.
         p.save_base_name = p.loaded_file_name;

@@ -13,6 +13,7 @@
 #include "media/viewer_csv.hpp"
 #include "model/record_list.hpp"
 #include "model/records.hpp"
+#include "platform/file_ops.hpp"
 
 namespace rw {
 
@@ -34,8 +35,8 @@ enum class ChannelReferenceResult {
 // does not end with "~") into the bext OriginatorReference of its file: 32 bytes at offset 288 of
 // the first bext chunk, zero-padded, cut at 32. Nothing else in the file changes. Only a
 // RIFF/WAVE file whose fmt says one channel and whose bext chunk holds the whole field is
-// written.
-ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record);
+// written. On failure `why` (when given) gets the reason.
+ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record, std::string* why = nullptr);
 
 class BwfViewer {
 public:
@@ -67,8 +68,9 @@ public:
     // Save: the save dialog with the proposed name, then the CSV list. The file written, or
     // nullopt on Cancel or when it could not be written (reported).
     std::optional<std::string> save_csv();
-    // Writes the CSV list of the current list into `path` (replacing a file there).
-    bool write_csv(const std::string& path);
+    // Writes the CSV list of the current list into `path` (replacing a file there); the status
+    // names the file and the reason when it could not be written.
+    FileStatus write_csv(const std::string& path);
 
     // F8: asks "Edit BWF Originator with Channel Names?", then writes the channel name of every
     // listed mono file (write_channel_reference), says "Ready BWF data editing" and lists the
@@ -78,6 +80,7 @@ public:
         int written = 0;
         int skipped = 0;                   // mono files that name no channel
         std::vector<std::string> failed;   // paths
+        std::vector<std::string> reasons;  // why each of them failed, naming the file
     };
     ChannelNameCounts write_channel_names(bool sub_folders);
 

@@ -77,5 +77,49 @@ TEST(CliConvert, RefusalsAndUsageErrorsHaveTheirExitCodes) {
     EXPECT_FALSE(std::filesystem::exists(dir / "y.edl"));
 }
 
+// Values the program cannot use are usage errors that name the option; an offset the Info page
+// refuses ends the command with its reason; nothing is written either way.
+TEST(CliConvert, BadValuesOfTheOptionsAreRefusedWithTheirReason) {
+    struct Case {
+        const char* name;
+        const char* options;
+        int code;
+        const char* said;  // in stderr
+    };
+    const Case cases[] = {
+        {"empty offset", "--offset ''", 2, "is no timecode"},
+        {"offset that is no timecode", "--offset xx:yy", 2, "\"xx:yy\" is no timecode"},
+        {"offset with a one-digit hour", "--offset 1:00:00:00", 2, "is no timecode"},
+        {"offset with 61 minutes", "--offset 00:61:00:00", 2, "minutes run from 00 to 59"},
+        {"offset past the frame rate", "--offset 00:00:10:25", 2, "frame 25 does not exist at the list's 25 fps"},
+        {"session start that is no timecode", "--session-start 10", 2, "is no timecode"},
+        {"offset over a day", "--offset 23:59:59:00", 1, "offset value to high!"},
+        {"frame rate the chooser does not offer", "--fps 99", 2, "\"99\" is no frame rate"},
+        {"negative sample rate", "--rate -5", 2, "is no sample rate"},
+        {"unknown input format", "--from mp3", 2, "unknown format \"mp3\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string out = (dir / "out.edl").string();
+        const std::string fps = std::string(c.options).find("--fps") == std::string::npos ? " --fps 25" : "";
+        auto r = cli(dir, "convert examples/dialog.edl " + std::string(c.options) + fps + " --to samplitude -o " + out);
+        EXPECT_EQ(r.code, c.code);
+        const std::string err = test::read_file_bytes(dir / "stderr.txt");
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+
+    // The sign and the separators the Info page's edit takes.
+    for (const char* good : {"--offset 01:00:00:00", "--offset=-00:00:00:00", "--offset '+00:00:01;12'",
+                             "--session-start 02:00:00:00.0100"}) {
+        SCOPED_TRACE(good);
+        test::TempDir dir;
+        const std::string out = (dir / "out.edl").string();
+        auto r = cli(dir, "convert examples/dialog.edl " + std::string(good) + " --fps 25 --to samplitude -o " + out);
+        EXPECT_EQ(r.code, 0) << test::read_file_bytes(dir / "stderr.txt");
+    }
+}
+
 }  // namespace
 }  // namespace rw

@@ -175,11 +175,22 @@ TEST_F(Frames, OfflineQuestionWhenOfflineMediaAreExported) {
     answer_load(list);
     ASSERT_EQ(load(), CommandResult::done);
     s->options.opt_export_Only_Used_Files = false;
+    s->options.opt_AddFileNameToClipName = true;
     s.host.options_answers.push_back(true);
     s.host.answers.push_back(button_no);
     EXPECT_EQ(save(), CommandResult::cancelled);
     EXPECT_EQ(s.host.messages.back().title, "Offline Files in Project!");
     EXPECT_EQ(s.host.messages.back().text, "There are offline medias. Do you continue saving with offline files?");
+    // The No leaves the clips as the list gave them: no " @file" suffix for the next save to add again.
+    EXPECT_EQ(s->project.track_list.head()->clips->name, "One");
+
+    s.host.options_answers.push_back(true);
+    s.host.answers.push_back(button_yes);
+    s.host.save_files.push_back((dir / "out.edl").string());
+    ASSERT_EQ(save(), CommandResult::done);
+    const std::string out = test::read_file_bytes(dir / "out.edl");
+    EXPECT_NE(out.find("\"One @take1.wav\"\r\n"), std::string::npos) << out;
+    EXPECT_EQ(s->project.track_list.head()->clips->name, "One");
 }
 
 TEST_F(Frames, ImportAppendsTracksAndReportsIt) {
