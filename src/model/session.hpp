@@ -40,6 +40,9 @@ struct Session {
     std::string last_log_text;
     // Indent level the text writers hand to write_line.
     uint8_t out_indent = 0;
+    // What the reader of the running Load or Import found damaged in its file (a list cut off
+    // in its last record); empty for a whole file. The frame shows it when the reading ends.
+    std::string list_damage;
 
     // --- Media location (media/media_location) ---
     // State of the offline-media search; the project reset calls reset_for_new_project().
