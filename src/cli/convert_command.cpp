@@ -229,7 +229,7 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     if (!run.load(args.load)) return 1;
     const App& app = run.app();
     if (args.json) {
-        out << project_json(run.session()).dump(2) << "\n";
+        write_project_json(run.session(), out);
         return 0;
     }
     std::string text = render_info(app.views);

@@ -55,6 +55,40 @@ TEST(CliConvert, ExampleRoundTripsThroughBothVersions) {
     }
 }
 
+// info --json holds every field of the project state and of each record, under the model's names.
+TEST(CliConvert, InfoJsonHoldsTheWholeModel) {
+    test::TempDir dir;
+    const auto j = project(dir, "examples/dialog.edl");
+    const auto& state = j["state"];
+    for (const char* key :
+         {"project_loaded", "loaded_file_name", "save_file_name", "save_base_name", "project_name", "edl_version",
+          "project_sample_rate", "project_frame_rate", "samples_per_frame", "project_bit_depth", "project_offset",
+          "project_start", "project_end", "offset_sign", "upc_ean", "track_count", "clip_count", "marker_count",
+          "automation_point_count", "selected_track_count", "hard_cut_count", "fade_in_count", "fade_out_count",
+          "oversized_fade_count", "max_clip_gain_db", "max_automation_gain_db", "clip_gain_reduce_db",
+          "automation_gain_reduce_db", "online_file_count", "offline_file_count", "open_file_count",
+          "diff_rate_file_count", "mono_file_count", "stereo_file_count", "multi_file_count", "wav_count",
+          "wav_timestamp_count", "aif_count", "aif_timestamp_count", "other_format_count", "project_size_bytes",
+          "multichannel_bytes", "multichannel_track_count", "media_counter", "file_index_base",
+          "import_file_index_base", "import_track_base", "import_mode", "rescan_mode", "next_clip_id",
+          "next_unique_id", "nuendo_time_divisor", "current_media_origin", "resampled_clips", "show_timecode",
+          "tc_frame_separator", "tc_sample_separator", "reader_source_offset", "reader_destination_start",
+          "reader_offset_text", "export_size_bytes"})
+        EXPECT_TRUE(state.contains(key)) << key;
+    EXPECT_EQ(state["project_loaded"], 1);
+    EXPECT_EQ(state["media_counter"], j["media"].size());
+    EXPECT_EQ(state["wav_count"], 3);
+    EXPECT_EQ(state["tc_frame_separator"], ":");
+    EXPECT_EQ(state["upc_ean"], "");
+    for (const char* key : {"split_mark", "conform_track_key", "conform_take_key", "nuendo_id_text", "nuendo_file_id",
+                            "file_path", "channels", "time_reference"})
+        EXPECT_TRUE(j["media"][0].contains(key)) << key;
+    EXPECT_TRUE(j["tracks"][0].contains("export_number"));
+    EXPECT_TRUE(j["tracks"][0]["clips"][0].contains("nuendo_clip_ref"));
+    for (const char* list : {"removed_clips", "export_media_list", "conform_media_list"})
+        EXPECT_TRUE(j[list].is_array()) << list;
+}
+
 TEST(CliConvert, RefusalsAndUsageErrorsHaveTheirExitCodes) {
     test::TempDir dir;
     const auto existing = dir.write("exists.edl", "x");
