@@ -169,23 +169,26 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
 
     // The offset and the session start as the Info page takes them; one it refuses (its message
     // box gives the reason) ends the command before anything is written.
-    const size_t boxes = run.host().messages().size();
+    const auto refused = [&](size_t boxes, const std::string& what) {
+        if (run.host().messages().size() == boxes) return false;
+        err << "reelwrangler-cli: " << what << " was refused; nothing is written\n";
+        return true;
+    };
     if (args.offset) {
         const std::string& given = *args.offset;
         const bool sign = !given.empty() && (given.front() == '-' || given.front() == '+');
         const std::string tc = given.substr(sign ? 1 : 0);
         if (const int code = check_frames("--offset", tc, s, err)) return code;
+        const size_t boxes = run.host().messages().size();
         if (sign) project_offset_sign_key(s, given.front(), tc);
         else enter_project_offset(s, tc);
+        if (refused(boxes, "--offset " + given)) return 1;
     }
     if (args.session_start) {
         if (const int code = check_frames("--session-start", *args.session_start, s, err)) return code;
+        const size_t boxes = run.host().messages().size();
         enter_session_start(s, *args.session_start);
-    }
-    if (run.host().messages().size() != boxes) {
-        err << "reelwrangler-cli: " << (args.offset ? "--offset " + *args.offset : "--session-start " + *args.session_start)
-            << " was refused; nothing is written\n";
-        return 1;
+        if (refused(boxes, "--session-start " + *args.session_start)) return 1;
     }
     if (args.bits) choose_bit_depth(s, run.app().views, *args.bits);
     if (args.dummy_audio) use_dummy_audio_changed(s, true);

@@ -128,6 +128,7 @@ TEST(CliConvert, BadValuesOfTheOptionsAreRefusedWithTheirReason) {
         {"offset past the frame rate", "--offset 00:00:10:25", 2, "frame 25 does not exist at the list's 25 fps"},
         {"session start that is no timecode", "--session-start 10", 2, "is no timecode"},
         {"offset over a day", "--offset 23:59:59:00", 1, "offset value to high!"},
+        {"session start over a day", "--session-start 23:59:59:00", 1, "--session-start 23:59:59:00 was refused"},
         {"frame rate the chooser does not offer", "--fps 99", 2, "\"99\" is no frame rate"},
         {"negative sample rate", "--rate -5", 2, "is no sample rate"},
         {"unknown input format", "--from mp3", 2, "unknown format \"mp3\""},
