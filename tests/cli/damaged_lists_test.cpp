@@ -110,6 +110,18 @@ TEST(DamagedLists, TheRecordTheEndCutShortIsLeftOutWithAWarning) {
     }
 }
 
+// An ADL cut off behind a section's end has no record cut short: it says it may be cut off.
+TEST(DamagedLists, AnAdlEndingAfterASectionSaysItMayBeCutOff) {
+    test::TempDir dir;
+    const std::string adl = fixture("aes31/other_daw.adl");
+    const std::string end = "</EVENT_LIST>";
+    const fs::path list = dir.write("mix.adl", adl.substr(0, adl.find(end) + end.size()) + "\r\n");
+    auto r = test::run_cli(dir, "info '" + list.string() + "' --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("mix.adl: the file ends before </ADL>: the list may be cut off"), std::string::npos) << r.err;
+    EXPECT_EQ(counts_of(nlohmann::json::parse(r.out)).clips, 2);
+}
+
 // OpenTL keeps its events in track files beside the list: an event cut short there is left out.
 TEST(DamagedLists, AnOpenTlTrackFileCutInAnEvent) {
     test::TempDir dir;

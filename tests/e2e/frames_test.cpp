@@ -193,6 +193,29 @@ TEST_F(Frames, OfflineQuestionWhenOfflineMediaAreExported) {
     EXPECT_EQ(s->project.track_list.head()->clips->name, "One");
 }
 
+// A list cut off inside its last clip line loads without that clip and ends with a warning.
+TEST_F(Frames, AListCutOffInItsLastLineLoadsWithAWarning) {
+    const std::string whole = test::read_file_bytes(list);
+    const size_t name = whole.find("\"One\"");
+    const auto cut = dir.write("cut.edl", whole.substr(0, name + 3));
+    answer_load(cut);
+    ASSERT_EQ(load(), CommandResult::done);
+    EXPECT_EQ(s->project.track_list.head()->clips, nullptr);
+    ASSERT_FALSE(s.host.messages.empty());
+    const auto& warning = s.host.messages.back();
+    EXPECT_EQ(warning.title, "Attention !");
+    EXPECT_EQ(warning.text, "T:\\cut.edl: the file ends in the middle of an event: the last event was not read");
+    EXPECT_EQ(warning.icon, Icon::warning);
+
+    // The whole list loads without it.
+    s.host.answers.push_back(button_yes);
+    answer_load(list);
+    const size_t shown = s.host.messages.size();
+    ASSERT_EQ(load(), CommandResult::done);
+    EXPECT_EQ(s.host.messages.size(), shown + 1);  // only "Load new EDL?"
+    EXPECT_NE(s->project.track_list.head()->clips, nullptr);
+}
+
 TEST_F(Frames, ImportAppendsTracksAndReportsIt) {
     answer_load(list);
     ASSERT_EQ(load(), CommandResult::done);
