@@ -320,17 +320,17 @@ bool log_uses_timecode(const Session& session, const std::string& model_path) {
     return session.project.show_timecode != 0;
 }
 
-bool write_marker_csv(Session& session, const std::string& model_path) {
+FileStatus write_marker_csv(Session& session, const std::string& model_path) {
     const std::string text = marker_csv_text(session);
-    return session.files.write_file_atomic(model_path, text).ok();
+    return session.files.write_file_atomic(model_path, text);
 }
 
-bool write_edits_csv(Session& session, const std::string& model_path) {
+FileStatus write_edits_csv(Session& session, const std::string& model_path) {
     std::string last;
     const std::string text = edits_csv_text(session, &last);
-    const bool ok = session.files.write_file_atomic(model_path, text).ok();
+    FileStatus written = session.files.write_file_atomic(model_path, text);
     session.status("creating edit files ...  ready with " + last);
-    return ok;
+    return written;
 }
 
 LogWrite write_log_file(Session& session, const std::string& model_path, const RecordList<audioliste>& media) {
@@ -340,9 +340,13 @@ LogWrite write_log_file(Session& session, const std::string& model_path, const R
         return LogWrite::refused;
     session.status("creating log files ...");
     const std::string text = log_file_text(session, media, log_uses_timecode(session, model_path));
-    const bool ok = session.files.write_file_atomic(model_path, text).ok();
+    const FileStatus written = session.files.write_file_atomic(model_path, text);
+    if (!written) {
+        report_io_error(session, true, written.message);
+        return LogWrite::failed;
+    }
     session.status("creating log files ...  ready with " + model_path);
-    return ok ? LogWrite::written : LogWrite::failed;
+    return LogWrite::written;
 }
 
 CommandResult run_marker_csv_export(App& app) {
@@ -351,7 +355,10 @@ CommandResult run_marker_csv_export(App& app) {
     const auto path = choose_report_file(s, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
     if (!path) return CommandResult::cancelled;
     s.status("creating CSV file ...");
-    if (!write_marker_csv(s, *path)) return CommandResult::refused;
+    if (const FileStatus written = write_marker_csv(s, *path); !written) {
+        report_io_error(s, true, written.message);
+        return CommandResult::refused;
+    }
     s.status("... " + *path + " is created ! ");
     return CommandResult::done;
 }
@@ -362,7 +369,10 @@ CommandResult run_edits_csv_export(App& app) {
     const auto path = choose_report_file(s, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
     if (!path) return CommandResult::cancelled;
     s.status("creating CSV file ...");
-    if (!write_edits_csv(s, *path)) return CommandResult::refused;
+    if (const FileStatus written = write_edits_csv(s, *path); !written) {
+        report_io_error(s, true, written.message);
+        return CommandResult::refused;
+    }
     s.status("... " + *path + " is created ! ");
     return CommandResult::done;
 }
