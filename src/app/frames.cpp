@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "app/cmx_commands.hpp"
 #include "app/export_operations.hpp"
@@ -72,6 +73,13 @@ std::optional<ListFile> read_list_file(Session& s, const std::string& model_path
         return std::nullopt;
     }
     return ListFile{model_path, std::move(bytes.value)};
+}
+
+// A list that was read but found damaged (its last record cut off) says so once it is read.
+void warn_of_list_damage(Session& s, const std::string& model_path) {
+    if (s.list_damage.empty()) return;
+    s.host.notify("Attention !", model_path + ": " + s.list_damage, Icon::warning);
+    s.list_damage.clear();
 }
 
 void show_views(App& app) {
@@ -168,7 +176,9 @@ CommandResult import_chosen_file(App& app, const MenuCommand& command, const std
         report_io_error(s, true, io.name + " files cannot be imported yet.");
         return CommandResult::refused;
     }
+    s.list_damage.clear();
     if (!io.import(s, *file)) return CommandResult::refused;
+    warn_of_list_damage(s, *path);
 
     p.selected_track_count = p.track_count;
     s.status("prepare EDL...");
@@ -217,7 +227,9 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
             report_io_error(s, true, io.name + " files cannot be read yet.");
             return CommandResult::refused;
         }
+        s.list_damage.clear();
         if (!io.load(s, *file)) return CommandResult::refused;
+        const std::string damage = std::exchange(s.list_damage, {});
 
         p.selected_track_count = p.track_count;
         s.status("prepare EDL...");
@@ -229,6 +241,8 @@ CommandResult run_load_command(App& app, const MenuCommand& command) {
         s.status("... " + p.loaded_file_name + " is loaded");
         app.window.caption = "Reelwrangler6 .. " + model_file_name(*path);
         if (io.after_load) io.after_load(s);
+        s.list_damage = damage;
+        warn_of_list_damage(s, *path);
         // The further files of the selection are imported without dialogs.
         for (size_t k = 1; k < chosen.size() && multi_select(command); ++k) {
             const MenuCommand* import = find_command(CommandKind::import, io.id);

@@ -321,20 +321,17 @@ bool log_uses_timecode(const Session& session, const std::string& model_path) {
     return session.project.show_timecode != 0;
 }
 
-bool write_marker_csv(Session& session, const std::string& model_path) {
+FileStatus write_marker_csv(Session& session, const std::string& model_path) {
     const std::string text = marker_csv_text(session);
-    const FileStatus status = session.files.write_file_atomic(model_path, text, session.output_options(model_path));
-    if (!status.ok()) report_io_error(session, true, status.message);
-    return status.ok();
+    return session.files.write_file_atomic(model_path, text, session.output_options(model_path));
 }
 
-bool write_edits_csv(Session& session, const std::string& model_path) {
+FileStatus write_edits_csv(Session& session, const std::string& model_path) {
     std::string last;
     const std::string text = edits_csv_text(session, &last);
-    const FileStatus status = session.files.write_file_atomic(model_path, text, session.output_options(model_path));
-    if (!status.ok()) report_io_error(session, true, status.message);
+    FileStatus written = session.files.write_file_atomic(model_path, text, session.output_options(model_path));
     session.status("creating edit files ...  ready with " + last);
-    return status.ok();
+    return written;
 }
 
 LogWrite write_log_file(Session& session, const std::string& model_path, const RecordList<audioliste>& media) {
@@ -346,11 +343,13 @@ LogWrite write_log_file(Session& session, const std::string& model_path, const R
     session.status("creating log files ...");
     const std::string text = log_file_text(session, media, log_uses_timecode(session, model_path));
     // Replaced only after the question above said Yes.
-    const FileStatus status = session.files.write_file_atomic(model_path, text, WriteOptions{exists, true});
-    if (!status.ok()) report_io_error(session, true, status.message);
-    const bool ok = status.ok();
+    const FileStatus written = session.files.write_file_atomic(model_path, text, WriteOptions{exists, true});
+    if (!written) {
+        report_io_error(session, true, written.message);
+        return LogWrite::failed;
+    }
     session.status("creating log files ...  ready with " + model_path);
-    return ok ? LogWrite::written : LogWrite::failed;
+    return LogWrite::written;
 }
 
 CommandResult run_marker_csv_export(App& app) {
@@ -361,7 +360,10 @@ CommandResult run_marker_csv_export(App& app) {
     if (refuse_input_target(app, *path)) return CommandResult::refused;
     s.confirm_target(*path);
     s.status("creating CSV file ...");
-    if (!write_marker_csv(s, *path)) return CommandResult::refused;
+    if (const FileStatus written = write_marker_csv(s, *path); !written) {
+        report_io_error(s, true, written.message);
+        return CommandResult::refused;
+    }
     s.status("... " + *path + " is created ! ");
     return CommandResult::done;
 }
@@ -374,7 +376,10 @@ CommandResult run_edits_csv_export(App& app) {
     if (refuse_input_target(app, *path)) return CommandResult::refused;
     s.confirm_target(*path);
     s.status("creating CSV file ...");
-    if (!write_edits_csv(s, *path)) return CommandResult::refused;
+    if (const FileStatus written = write_edits_csv(s, *path); !written) {
+        report_io_error(s, true, written.message);
+        return CommandResult::refused;
+    }
     s.status("... " + *path + " is created ! ");
     return CommandResult::done;
 }

@@ -11,6 +11,7 @@
 #include "app/frames.hpp"
 #include "model/record_list.hpp"
 #include "model/records.hpp"
+#include "platform/file_ops.hpp"
 
 namespace rw {
 
@@ -26,14 +27,14 @@ std::string log_file_text(Session& session, const RecordList<audioliste>& media,
 // extension, in lower case) contains "_sample", as the menu item's hint promises.
 bool log_uses_timecode(const Session& session, const std::string& model_path);
 
-// Writes the marker CSV or the edits CSV into a new file (an existing one is replaced). False
-// when the file could not be written; nothing is said then.
-bool write_marker_csv(Session& session, const std::string& model_path);
-bool write_edits_csv(Session& session, const std::string& model_path);
+// Writes the marker CSV or the edits CSV into a new file (an existing one is replaced). The
+// status names the file and the reason when it could not be written; nothing is said here.
+FileStatus write_marker_csv(Session& session, const std::string& model_path);
+FileStatus write_edits_csv(Session& session, const std::string& model_path);
 
 // Writes the log file. An existing file is replaced only after "Do you want overwrite this
-// file?" (caption "Overwrite") is answered Yes; false when the user said No (nothing written) or
-// the file could not be written.
+// file?" (caption "Overwrite") is answered Yes; `refused` when the user said No (nothing
+// written), `failed` when the file could not be written (reported with the file and the reason).
 enum class LogWrite { written, refused, failed };
 LogWrite write_log_file(Session& session, const std::string& model_path, const RecordList<audioliste>& media);
 

@@ -10,6 +10,7 @@
 #include "cli/media_tool_run.hpp"
 #include "media/viewer.hpp"
 #include "model/numbers.hpp"
+#include "platform/codepage.hpp"
 
 namespace rw::cli {
 namespace {
@@ -163,7 +164,8 @@ int write_names(MediaToolRun& run, BwfViewer& viewer, const BwfRequest& request,
     }
     out << "channel names written: " << counts.written << ", mono files without a channel name: " << counts.skipped
         << ", failed: " << counts.failed.size() << "\n";
-    for (const auto& f : counts.failed) out << "Error in " << run.host_path(f) << "\n";
+    for (size_t k = 0; k < counts.failed.size(); ++k)
+        out << "Error in " << run.host_path(counts.failed[k]) << ": " << cp1252_to_utf8(counts.reasons[k]) << "\n";
     return counts.failed.empty() ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/cli_common.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "app/settings.hpp"
 #include "app/startup.hpp"
 #include "model/session.hpp"
+#include "model/timecode.hpp"
 #include "platform/codepage.hpp"
 #include "platform/settings_store.hpp"
 
@@ -59,6 +62,83 @@ std::string not_a_file_reason(const std::string& host_path) {
     if (ec || type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found) return {};
     if (type == std::filesystem::file_type::directory) return "is a folder";
     return "is not a regular file (a pipe, a device or a socket)";
+}
+
+namespace {
+
+// A whole decimal number, or nullopt.
+std::optional<int64_t> whole_number(const std::string& text) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::string joined_formats() {
+    std::string all;
+    for (const auto& name : format_cli_names()) all += std::string(all.empty() ? "" : ", ") + name;
+    return all;
+}
+
+}  // namespace
+
+CLI::Validator format_name_check() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (find_format(value)) return {};
+            return "unknown format \"" + value + "\"; the formats are " + joined_formats();
+        },
+        "FORMAT");
+}
+
+CLI::Validator sample_rate_check() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const auto rate = whole_number(value);
+            if (rate && is_offered_sample_rate(static_cast<int32_t>(*rate))) return {};
+            return "\"" + value +
+                   "\" is no sample rate of the rate chooser (32000, 44100, 48000, 64000, 88200, 96000, 176000, "
+                   "192000)";
+        },
+        "HZ");
+}
+
+CLI::Validator frame_rate_check() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const auto fps = whole_number(value);
+            if (fps && is_offered_frame_rate(static_cast<int32_t>(*fps))) return {};
+            return "\"" + value + "\" is no frame rate of the rate chooser (24, 25, 30)";
+        },
+        "FPS");
+}
+
+CLI::Validator timecode_check(bool signed_value) {
+    return CLI::Validator(
+        [signed_value](std::string& value) -> std::string {
+            const std::string why = "\"" + value + "\" is no timecode: give HH:MM:SS:FF" +
+                                    (signed_value ? ", with \"-\" in front for a negative one" : "");
+            std::string_view tc = value;
+            if (signed_value && !tc.empty() && (tc[0] == '-' || tc[0] == '+')) tc.remove_prefix(1);
+            // Two digits per field at fixed places, as the Info page's edit reads them.
+            if (tc.size() != 11 && (tc.size() < 13 || tc.size() > 16)) return why;
+            auto digits = [&](size_t at, size_t n) {
+                for (size_t i = at; i < at + n; ++i)
+                    if (tc[i] < '0' || tc[i] > '9') return false;
+                return true;
+            };
+            auto separator = [&](size_t at) { return std::string_view(":;.,").find(tc[at]) != std::string_view::npos; };
+            for (size_t at : {size_t{0}, size_t{3}, size_t{6}, size_t{9}})
+                if (!digits(at, 2) || (at > 0 && !separator(at - 1))) return why;
+            if (tc.size() > 11 && (!separator(11) || !digits(12, tc.size() - 12))) return why;
+            if ((tc[3] - '0') * 10 + (tc[4] - '0') >= 60) return "\"" + value + "\": minutes run from 00 to 59";
+            if ((tc[6] - '0') * 10 + (tc[7] - '0') >= 60) return "\"" + value + "\": seconds run from 00 to 59";
+            return {};
+        },
+        "TC");
 }
 
 const char* result_text(CommandResult r) {

@@ -10,6 +10,10 @@
 #include "app/frames.hpp"
 #include "formats/format_registry.hpp"
 
+namespace CLI {
+class Validator;
+}
+
 namespace rw {
 struct Session;
 }
@@ -29,6 +33,15 @@ const char* result_text(CommandResult r);
 // device or a socket)". Empty for a regular file, and for a missing one (its reader names that).
 // Asked before the file is opened, since a pipe would hold the open for ever.
 std::string not_a_file_reason(const std::string& host_path);
+
+// Checks of the command line's values, so that a value the program cannot use is a usage error
+// naming the option: --from (a format name), --rate and --fps (what the rate chooser offers),
+// --offset and --session-start (a timecode "HH:MM:SS:FF", optionally "-" or "+" in front and a
+// sample remainder ":NNNN" behind; ';', '.' and ',' also separate).
+CLI::Validator format_name_check();
+CLI::Validator sample_rate_check();
+CLI::Validator frame_rate_check();
+CLI::Validator timecode_check(bool signed_value);
 // Starts a command-line session: reads the settings, applies the --set NAME=VALUE options and adds
 // the --volume drive letters to the volume map. Reports what it met on `err`; false (the reason
 // printed) on a bad --set.

@@ -109,6 +109,17 @@ std::optional<std::string> model_folder_of(Session& s, const std::string& host, 
     return model;
 }
 
+// The frames of a timecode option against the loaded list's frame rate (the form was checked
+// with the other arguments); 2 with the reason when they pass it.
+int check_frames(const char* option, const std::string& tc, const Session& s, std::ostream& err) {
+    const int fps = s.project.project_frame_rate;
+    const int frames = (tc[9] - '0') * 10 + (tc[10] - '0');
+    if (fps <= 0 || frames < fps) return 0;
+    err << "reelwrangler-cli: " << option << " " << tc << ": frame " << frames << " does not exist at the list's " << fps
+        << " fps\n";
+    return 2;
+}
+
 }  // namespace
 
 int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps) {
@@ -160,12 +171,29 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
     if (!run.load(args.load)) return 1;
     Session& s = run.session();
 
+    // The offset and the session start as the Info page takes them; one it refuses (its message
+    // box gives the reason) ends the command before anything is written.
+    const auto refused = [&](size_t boxes, const std::string& what) {
+        if (run.host().messages().size() == boxes) return false;
+        err << "reelwrangler-cli: " << what << " was refused; nothing is written\n";
+        return true;
+    };
     if (args.offset) {
-        const std::string tc = args.offset->substr(args.offset->front() == '-' || args.offset->front() == '+' ? 1 : 0);
-        if (args.offset->front() == '-') project_offset_sign_key(s, '-', tc);
+        const std::string& given = *args.offset;
+        const bool sign = !given.empty() && (given.front() == '-' || given.front() == '+');
+        const std::string tc = given.substr(sign ? 1 : 0);
+        if (const int code = check_frames("--offset", tc, s, err)) return code;
+        const size_t boxes = run.host().messages().size();
+        if (sign) project_offset_sign_key(s, given.front(), tc);
         else enter_project_offset(s, tc);
+        if (refused(boxes, "--offset " + given)) return 1;
     }
-    if (args.session_start) enter_session_start(s, *args.session_start);
+    if (args.session_start) {
+        if (const int code = check_frames("--session-start", *args.session_start, s, err)) return code;
+        const size_t boxes = run.host().messages().size();
+        enter_session_start(s, *args.session_start);
+        if (refused(boxes, "--session-start " + *args.session_start)) return 1;
+    }
     if (args.bits) choose_bit_depth(s, run.app().views, *args.bits);
     if (args.dummy_audio) use_dummy_audio_changed(s, true);
     if (args.search) {
@@ -227,7 +255,7 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     if (!run.load(args.load)) return 1;
     const App& app = run.app();
     if (args.json) {
-        out << project_json(run.session()).dump(2) << "\n";
+        write_project_json(run.session(), out);
         return 0;
     }
     std::string text = render_info(app.views);
@@ -245,9 +273,10 @@ void add_load_options(CLI::App* cmd, LoadArgs& a, bool with_input) {
         cmd->add_option("MORE", a.more_inputs, "further CMX lists chosen with INPUT: imported after the load");
         cmd->add_option("--import", a.imports, "a list file to import after the load (repeatable)");
     }
-    cmd->add_option("--from", a.from, "the input format (default: from the extension and the content)");
-    cmd->add_option("--rate", a.rate, "sample rate for the rate chooser (Hz)");
-    cmd->add_option("--fps", a.fps, "frame rate for the rate chooser (24, 25, 30)");
+    cmd->add_option("--from", a.from, "the input format (default: from the extension and the content)")
+        ->check(format_name_check());
+    cmd->add_option("--rate", a.rate, "sample rate for the rate chooser (Hz)")->check(sample_rate_check());
+    cmd->add_option("--fps", a.fps, "frame rate for the rate chooser (24, 25, 30)")->check(frame_rate_check());
     auto* yes = cmd->add_flag("--yes", a.yes, "answer Yes to every question");
     cmd->add_flag("--no", a.no, "answer No to every question")->excludes(yes);
     cmd->add_option("--set", a.sets, "set an option by its settings name: NAME=VALUE (repeatable)");
@@ -257,8 +286,9 @@ void add_load_options(CLI::App* cmd, LoadArgs& a, bool with_input) {
 
 void add_save_options(CLI::App* c, ConvertArgs& a) {
     c->add_flag("--overwrite", a.overwrite, "replace an existing output file (never an input file)");
-    c->add_option("--offset", a.offset, "project offset as timecode, '-' in front for a negative one");
-    c->add_option("--session-start", a.session_start, "the project start as timecode");
+    c->add_option("--offset", a.offset, "project offset as timecode, '-' in front for a negative one")
+        ->check(timecode_check(true));
+    c->add_option("--session-start", a.session_start, "the project start as timecode")->check(timecode_check(false));
     c->add_option("--bits", a.bits, "project bit depth")->check(CLI::IsMember({16, 24}));
     c->add_option("--clip-gain-reduce", a.clip_gain_reduce, "dB taken from every clip gain")
         ->check(CLI::Range(0, 20));

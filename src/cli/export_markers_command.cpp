@@ -23,7 +23,8 @@ void add_export_markers_command(CLI::App& app, std::ostream& out, std::ostream& 
     c->add_option("--into", a->into, "the VIP whose copy gets the markers (it is only read)")->required();
     c->add_option("-o,--output", a->convert.output, "the VIP to write")->required();
     c->add_flag("--overwrite", a->convert.overwrite, "replace an existing output file (never an input file)");
-    c->add_option("--offset", a->convert.offset, "project offset as timecode, '-' in front for a negative one");
+    c->add_option("--offset", a->convert.offset, "project offset as timecode, '-' in front for a negative one")
+        ->check(timecode_check(true));
     c->add_flag("--marker-track", a->convert.marker_track, "add a track with one clip per marker");
     c->callback([a, &out, &err, &exit_code] {
         ConvertSteps steps;

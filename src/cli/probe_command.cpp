@@ -37,13 +37,14 @@ struct Field {
     std::variant<int64_t, const std::string*> value;
 };
 
-std::vector<Field> fields_of(const audioliste& r) {
+// `channels`: the count as the header gives it (the record keeps its low byte).
+std::vector<Field> fields_of(const audioliste& r, int64_t channels) {
     return {
         {"file_path", &r.file_path},
         {"offline", int64_t{r.offline}},
         {"file_format", int64_t{r.file_format}},
         {"file_size", r.file_size},
-        {"channels", int64_t{r.channels}},
+        {"channels", channels},
         {"multichannel", int64_t{r.multichannel}},
         {"sample_rate", int64_t{r.sample_rate}},
         {"bits", int64_t{r.bits}},
@@ -77,8 +78,8 @@ std::string text_of(const Field& f, const audioliste& r, bool host_path) {
     return host_path && &text == &r.file_path ? text : cp1252_to_utf8(text);
 }
 
-void print_block(std::ostream& out, const audioliste& r, bool host_path) {
-    for (const Field& f : fields_of(r)) {
+void print_block(std::ostream& out, const audioliste& r, int64_t channels, bool host_path) {
+    for (const Field& f : fields_of(r, channels)) {
         out << f.name << ": ";
         if (std::holds_alternative<int64_t>(f.value)) out << std::get<int64_t>(f.value);
         else out << text_of(f, r, host_path);
@@ -86,9 +87,9 @@ void print_block(std::ostream& out, const audioliste& r, bool host_path) {
     }
 }
 
-nlohmann::ordered_json json_of(const audioliste& r, bool host_path) {
+nlohmann::ordered_json json_of(const audioliste& r, int64_t channels, bool host_path) {
     nlohmann::ordered_json object;
-    for (const Field& f : fields_of(r)) {
+    for (const Field& f : fields_of(r, channels)) {
         if (std::holds_alternative<int64_t>(f.value)) object[f.name] = std::get<int64_t>(f.value);
         else object[f.name] = text_of(f, r, host_path);
     }
@@ -118,6 +119,7 @@ int run_probe(const ProbeRequest& request, std::ostream& out, std::ostream& err)
         const auto model_path = session.volumes.to_model(host_path);
 
         audioliste record;
+        HeaderClaims claims;
         bool host_named = false;
         if (!model_path) {
             // The file is not read: report why, and list it offline under the name it was given.
@@ -132,19 +134,21 @@ int run_probe(const ProbeRequest& request, std::ostream& out, std::ostream& err)
             record.file_path = *model_path;
             markerliste* last_log = session.project.log_messages.tail();
             host.shown.clear();
-            read_media_header(session, *model_path, record);
+            read_media_header(session, *model_path, record, &claims);
             for (const std::string& text : host.shown) err << display(text) << "\n";
             markerliste* m = last_log ? last_log->next : session.project.log_messages.head();
             for (; m; m = m->next) err << display(m->name) << "\n";
+            for (const std::string& text : header_warnings(given, record, claims)) err << text << "\n";
             if (record.offline) err << display(*model_path) << ": offline (missing, not a file, or not readable)\n";
         }
         all_online = all_online && record.offline == 0;
+        const int64_t channels = claims.channels > 255 ? int64_t{claims.channels} : int64_t{record.channels};
 
         if (request.json) {
-            array.push_back(json_of(record, host_named));
+            array.push_back(json_of(record, channels, host_named));
         } else {
             if (!first) out << "\n";
-            print_block(out, record, host_named);
+            print_block(out, record, channels, host_named);
         }
         first = false;
     }

@@ -85,9 +85,10 @@ void add_report_command(CLI::App& app, std::ostream& out, std::ostream& err, int
     auto a = std::make_shared<ReportArgs>();
     CLI::App* c = app.add_subcommand("report", "load a list and write the log file, the marker CSV or the edits CSV");
     c->add_option("INPUT", a->input, "the list file to load")->required();
-    c->add_option("--from", a->from, "the input format (default: from the extension and the content)");
-    c->add_option("--rate", a->rate, "sample rate for the rate chooser (Hz)");
-    c->add_option("--fps", a->fps, "frame rate for the rate chooser (24, 25, 30)");
+    c->add_option("--from", a->from, "the input format (default: from the extension and the content)")
+        ->check(format_name_check());
+    c->add_option("--rate", a->rate, "sample rate for the rate chooser (Hz)")->check(sample_rate_check());
+    c->add_option("--fps", a->fps, "frame rate for the rate chooser (24, 25, 30)")->check(frame_rate_check());
     c->add_option("--set", a->sets, "set an option by its settings name: NAME=VALUE (repeatable)");
     c->add_option("--volume", a->volumes, "map a drive letter: D:=/host/folder[|Label] (repeatable)");
     auto* log = c->add_option("--log", a->log, "write the log file");

@@ -126,6 +126,8 @@ private:
             if (!register_media_reference(s_, p_.media_list, ref)) return;  // a break was requested
             forget(clip);
             clip.source_index = clip.orig_source_index = ref.index;
+            // The copy was made from the mix's clip: the channels are now those of the take's file.
+            clip.multichannel = ref.multichannel ? 1 : 0;
             if (o_.RECON_TC) {
                 clip.rec_in = sub(clip.rec_in, origin);
                 clip.rec_out = sub(clip.rec_out, origin);
@@ -149,6 +151,7 @@ private:
             if (!register_media_reference(s_, p_.media_list, ref)) return;
             forget(clip);
             clip.source_index = clip.orig_source_index = ref.index;
+            clip.multichannel = ref.multichannel ? 1 : 0;
             if (clip.orig_source.empty()) clip.orig_source = clip.source_path;
             clip.source_path = s_.dummy_wav_path;
             ++places_[place_of(clip)];
@@ -198,11 +201,13 @@ private:
             for (audioliste* f = take->media; f; f = f->next) f->split_mark = 0;
     }
 
-    // Links the clips that stayed, in their order.
+    // Links the clips that stayed, in their order. The copy is a multichannel track when one of
+    // its clips now plays a file of more than one channel, whatever the source track was.
     void relink(CopyTrack& copy) {
         trackliste& t = *copy.track;
         t.clips = nullptr;
         eventliste* last = nullptr;
+        bool multichannel = false;
         for (size_t k = 0; k < copy.clips.size(); ++k) {
             if (copy.removed[k]) continue;
             eventliste* c = copy.clips[k];
@@ -211,7 +216,10 @@ private:
             if (last) last->next = c;
             else t.clips = c;
             last = c;
+            multichannel = multichannel || c->multichannel;
         }
+        t.has_multichannel = multichannel ? 1 : 0;
+        if (multichannel && t.clips) ++p_.multichannel_track_count;
         clips_changed(p_, t);
     }
 

@@ -1,7 +1,10 @@
 #include "formats/reader_support.hpp"
 
+#include <algorithm>
+
 #include "formats/samplitude/samplitude_text.hpp"
 #include "model/project_ops.hpp"
+#include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "model/timecode.hpp"
 
@@ -28,6 +31,39 @@ void log_resampling(Session& s, const eventliste& c) {
     log_message(s, "Loading: Resampling at " + std::to_string(c.source_index) + " " + c.source_path + " " +
                        format_timecode(s.project, plus(c.play_in, s.project.project_offset)) + " " +
                        std::to_string(minus(timeline_length, source_length)));
+}
+
+std::string_view without_cut_off_line(
+    Session& session, std::string_view bytes, const std::function<bool(std::string_view line)>& cut_short,
+    const std::function<size_t(std::string_view bytes, size_t line_start)>& record_start) {
+    if (bytes.empty() || bytes.back() == '\n') return bytes;
+    const size_t newline = bytes.rfind('\n');
+    const size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    std::string_view line = bytes.substr(start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!cut_short(line)) return bytes;
+    note_list_damage(session, kListCutOffInEvent);
+    return bytes.substr(0, record_start ? std::min(start, record_start(bytes, start)) : start);
+}
+
+size_t previous_line_start(std::string_view bytes, size_t line_start) {
+    if (line_start < 2) return 0;
+    const size_t newline = bytes.rfind('\n', line_start - 2);
+    return newline == std::string_view::npos ? 0 : newline + 1;
+}
+
+std::vector<std::string_view> line_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+        if (at >= line.size()) break;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
 }
 
 }  // namespace rw

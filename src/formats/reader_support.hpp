@@ -3,7 +3,10 @@
 // Import, the question before imported markers are mixed in, and the resampling line of a clip
 // whose timeline length differs from its source length.
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/records.hpp"
 
@@ -23,5 +26,21 @@ bool mix_imported_markers(Session& session);
 // project offset) + " " + the difference in samples, when the clip's timeline length is not its
 // source length. Lengths and sums wrap instead of overflowing.
 void log_resampling(Session& session, const eventliste& clip);
+
+// A text list whose end may have cut its last line short. When `bytes` do not end with a line
+// end and `cut_short` finds that last line a record cut short, the result is `bytes` without that
+// line, and the damage is noted (note_list_damage); otherwise `bytes` as they are. A last line
+// without a line end is common in whole lists (many programs write none), so only the record's
+// own shape tells: the predicate gets the line without its CR. A record of several lines is left
+// out whole: `record_start` (when given) finds where the record of the line at `line_start` begins.
+std::string_view without_cut_off_line(
+    Session& session, std::string_view bytes, const std::function<bool(std::string_view line)>& cut_short,
+    const std::function<size_t(std::string_view bytes, size_t line_start)>& record_start = nullptr);
+
+// Where the line before the one that begins at `line_start` begins (0 for the first line).
+size_t previous_line_start(std::string_view bytes, size_t line_start);
+
+// The blank-separated words of a line.
+std::vector<std::string_view> line_words(std::string_view line);
 
 }  // namespace rw

@@ -37,7 +37,9 @@ void read_aiff(HeaderRead& read, uint32_t form_size) {
     const uint32_t comm_size = file.u32be();
     const uint64_t comm_start = file.pos();
     FieldReader comm{file.take(18)};
-    r.channels = static_cast<uint8_t>(comm.u16be() & 0xFF);
+    const uint16_t channels = comm.u16be();
+    if (read.claims) read.claims->channels = channels;
+    r.channels = static_cast<uint8_t>(channels & 0xFF);
     const uint32_t frames = comm.u32be();
     r.bits = comm.u16be();
     comm.u8();  // sign and the high bits of the exponent
@@ -52,6 +54,10 @@ void read_aiff(HeaderRead& read, uint32_t form_size) {
     // and block size fields too, so the length can come out a frame or two long.
     while (!same_id(file.id(), "SSND")) file.skip(rounded_to_even(file.u32be()));
     const uint64_t sound_size = file.u32be();
+    if (read.claims) {
+        read.claims->data_start = file.pos();
+        read.claims->data_bytes = sound_size;
+    }
     const uint64_t samples = static_cast<uint64_t>(r.channels) * frames;
     if (samples != 0) {
         const uint64_t bytes_per_frame = sound_size / samples * r.channels;

@@ -164,7 +164,7 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
         free_destination(session, folder, model_file_name(segments.front().path), pt5_target_with_doubled_names(session));
     auto opened = session.files.open_output(destination, WriteOptions{false, false});
     if (!opened) {
-        log_message(session, "cannot write " + destination);
+        log_message(session, opened.status.message);
         return {};
     }
     OutputFile& out = *opened;
@@ -219,11 +219,15 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
         put_le32(size, static_cast<uint32_t>(writer.data_bytes));
         ok = ok && out.write_at(data_size_at, size.data(), 4).ok();
     }
+    FileStatus failure = out.error();
     if (ok) {
         const FileStatus committed = out.commit();
         if (committed.ok()) return destination;
+        failure = committed;
     }
-    if (!session.break_requested) log_message(session, "cannot write " + destination);
+    // A write's own failure names the file and the reason; a source that could not be read was
+    // reported where it was read.
+    if (!session.break_requested) log_message(session, failure.ok() ? "cannot write " + destination : failure.message);
     out.abort();
     return {};
 }

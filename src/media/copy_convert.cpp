@@ -85,7 +85,7 @@ public:
         unique_file_name(s_, destination, ".wav");
         auto created = s_.files.open_output(destination, WriteOptions{false, false});
         if (!created) {
-            log_message(s_, "cannot write " + destination);
+            log_message(s_, created.status.message);
             return false;
         }
         out_ = std::move(*created);
@@ -102,8 +102,9 @@ public:
 
 private:
     bool put(std::string_view bytes) {
-        if (out_.write(bytes).ok()) return true;
-        log_message(s_, "cannot write " + name_);
+        const FileStatus written = out_.write(bytes);
+        if (written.ok()) return true;
+        log_message(s_, written.message);
         return false;
     }
 
@@ -176,8 +177,10 @@ private:
         std::string size;
         put_le32(size, static_cast<uint32_t>(out_.size() - 8));
         written_size_ = out_.size();
-        if (!out_.write_at(4, size.data(), size.size()).ok() || !out_.commit().ok()) {
-            log_message(s_, "cannot write " + name_);
+        FileStatus written = out_.write_at(4, size.data(), size.size());
+        if (written.ok()) written = out_.commit();
+        if (!written) {
+            log_message(s_, written.message);
             return false;
         }
         return true;
@@ -246,8 +249,9 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
         if (session.break_requested) break;
 
         if (shorten && in_folder(destination, model_folder(r->file_path))) {
-            if (!session.files.move_file(r->file_path, destination).ok()) {
-                session.host.notify("Attention", "Cannot copy this file " + r->file_path, Icon::error);
+            if (const FileStatus moved = session.files.move_file(r->file_path, destination); !moved) {
+                session.host.notify("Attention", "Cannot copy this file " + r->file_path + "\r\n" + moved.message,
+                                    Icon::error);
                 break;
             }
             ++produced;
@@ -258,7 +262,8 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
             });
             if (copied.code == FileError::cancelled) break;
             if (!copied.ok()) {
-                session.host.notify("Attention", "Cannot copy this file " + r->file_path, Icon::error);
+                session.host.notify("Attention", "Cannot copy this file " + r->file_path + "\r\n" + copied.message,
+                                    Icon::error);
                 break;
             }
             ++produced;

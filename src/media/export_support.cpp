@@ -65,8 +65,9 @@ std::string audio_folder_of(const std::string& save_base) { return save_base + "
 void create_export_folders(Session& session, const std::string& save_base) {
     for (const std::string& folder : {save_base + "\\", audio_folder_of(save_base)}) {
         if (session.files.is_folder(folder)) continue;
-        if (!session.files.create_folders(folder).ok() && !session.files.is_folder(folder))
-            log_message(session, "Cannot create the directory " + folder);
+        const FileStatus made = session.files.create_folders(folder);
+        if (!made.ok() && !session.files.is_folder(folder))
+            log_message(session, "Cannot create the directory " + folder + ": " + made.message);
     }
 }
 

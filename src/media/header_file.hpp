@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "media/header_reader.hpp"
 #include "model/byte_reader.hpp"
 #include "model/records.hpp"
 #include "platform/file_ops.hpp"
@@ -114,6 +115,8 @@ struct HeaderRead {
     HeaderFile& file;
     // Track names the last iXML chunk collected (each followed by "~").
     std::string ixml_track_names;
+    // What the header claims, when the caller asked for it.
+    HeaderClaims* claims = nullptr;
 
     void log(const std::string& text);
 };

@@ -139,10 +139,12 @@ void read_opened_file(HeaderRead& read) {
         ++project.wav_count;
         record.file_format = 1;
         record.file_size = static_cast<int64_t>(size_le) + 8;
+        if (read.claims) read.claims->form = id == "RIFF" ? "RIFF" : "RF64";
         read_wave(read, id == "RF64");
     } else if (head && id == "FORM" && form.substr(0, 3) == "AIF") {
         ++project.aif_count;
         record.file_format = 2;
+        if (read.claims) read.claims->form = "FORM";
         read_aiff(read, size_be);
     } else {
         ++project.other_format_count;
@@ -153,7 +155,8 @@ void read_opened_file(HeaderRead& read) {
 
 }  // namespace
 
-void read_media_header(Session& session, const std::string& path, audioliste& record) {
+void read_media_header(Session& session, const std::string& path, audioliste& record, HeaderClaims* claims) {
+    if (claims) *claims = HeaderClaims{};
     record.offline = 1;
     session.host.process_events();
     if (session.break_requested) return;
@@ -175,13 +178,41 @@ void read_media_header(Session& session, const std::string& path, audioliste& re
 
     record.offline = 0;
     HeaderFile file(*opened);
-    HeaderRead read{session, path, record, file, {}};
+    HeaderRead read{session, path, record, file, {}, claims};
+    if (claims) claims->file_bytes = file.size();
     try {
         read_opened_file(read);
     } catch (const ShortRead&) {
         // The file ended inside a chunk (or could not be read): what was read so far stays.
     }
     opened->close();
+}
+
+std::vector<std::string> header_warnings(const std::string& name, const audioliste& record, const HeaderClaims& claims) {
+    std::vector<std::string> out;
+    if (record.offline) return out;
+    const uint64_t file = claims.file_bytes;
+    const uint64_t claimed_file = static_cast<uint64_t>(std::max<int64_t>(0, record.file_size));
+    if (*claims.form && claimed_file > file)
+        out.push_back(name + ": the " + claims.form + " header claims a file of " + std::to_string(claimed_file) +
+                      " bytes; the file holds " + std::to_string(file));
+    if (claims.data_start > 0) {
+        const uint64_t there = file > claims.data_start ? file - claims.data_start : 0;
+        if (claims.data_bytes > there) {
+            std::string length;
+            if (record.sample_rate > 0)
+                length = " (" + std::to_string(record.length / record.sample_rate) + " s at " +
+                         std::to_string(record.sample_rate) + " Hz)";
+            out.push_back(name + ": the data chunk claims " + std::to_string(claims.data_bytes) + " bytes" + length +
+                          "; the file holds " + std::to_string(there) + " from the data's start: the length is " +
+                          "the header's claim, not what the file plays");
+        }
+    }
+    if (claims.channels > 255)
+        out.push_back(name + ": the header gives " + std::to_string(claims.channels) +
+                      " channels; a media record holds up to 255 (this program counts " +
+                      std::to_string(record.channels) + ")");
+    return out;
 }
 
 }  // namespace rw

@@ -172,7 +172,9 @@ void read_wave(HeaderRead& read, bool rf64) {
     // looked at: PCM, extensible and float files are read alike.
     FieldReader fmt{file.take(16)};
     fmt.u16le();
-    record.channels = static_cast<uint8_t>(fmt.u16le() & 0xFF);
+    const uint16_t channels = fmt.u16le();
+    if (read.claims) read.claims->channels = channels;
+    record.channels = static_cast<uint8_t>(channels & 0xFF);
     record.multichannel = record.channels > 1;
     record.sample_rate = static_cast<int32_t>(fmt.u32le());
     if (record.sample_rate != project.project_sample_rate) ++project.diff_rate_file_count;
@@ -193,6 +195,10 @@ void read_wave(HeaderRead& read, bool rf64) {
     }
     if (rf64) data_size = layout.ds64_data_size;
     record.length = as_record_size(block_align != 0 ? data_size / block_align : data_size);
+    if (read.claims) {
+        read.claims->data_start = static_cast<uint64_t>(record.data_offset);
+        read.claims->data_bytes = data_size;
+    }
 
     if (!metadata_walk(read, layout)) return;
     if (rf64) rf64_time_reference(read, layout);

@@ -148,7 +148,7 @@ private:
             reserved.insert(destination);
             auto file = s_.files.open_output(destination, WriteOptions{false, false});
             if (!file) {
-                log_message(s_, "cannot write " + destination);
+                log_message(s_, file.status.message);
                 abandon();
                 return false;
             }
@@ -160,8 +160,9 @@ private:
     }
 
     bool write_all_or_fail(Output& o, std::string_view bytes) {
-        if (o.file.write(bytes).ok()) return true;
-        log_message(s_, "cannot write " + o.path);
+        const FileStatus written = o.file.write(bytes);
+        if (written.ok()) return true;
+        log_message(s_, written.message);
         abandon();
         return false;
     }
@@ -312,16 +313,16 @@ private:
         for (Output& o : outputs_) {
             std::string riff_size;
             put_le32(riff_size, static_cast<uint32_t>(o.file.size() - 8));
-            if (!o.file.write_at(4, riff_size.data(), riff_size.size()).ok()) {
-                log_message(s_, "cannot write " + o.path);
+            if (const FileStatus written = o.file.write_at(4, riff_size.data(), riff_size.size()); !written) {
+                log_message(s_, written.message);
                 abandon();
                 return false;
             }
         }
         first_output_size_ = outputs_.front().file.size();
         for (size_t i = 0; i < outputs_.size(); ++i) {
-            if (!outputs_[i].file.commit().ok()) {
-                log_message(s_, "cannot write " + outputs_[i].path);
+            if (const FileStatus committed = outputs_[i].file.commit(); !committed) {
+                log_message(s_, committed.message);
                 for (size_t j = 0; j < i; ++j) s_.files.remove_file(outputs_[j].path);
                 abandon();
                 return false;

@@ -31,30 +31,36 @@ std::string host_folder_of(const Session& s, const std::string& model_folder_pat
 
 }  // namespace
 
-ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record) {
+ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record, std::string* why) {
     const std::string name = first_channel_name(record.channel_names);
     if (name.empty()) return ChannelReferenceResult::no_name;
+    const auto failed = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return ChannelReferenceResult::failed;
+    };
     uint64_t field_offset = 0;
     {
         auto opened = session.files.open_input(record.file_path);
-        if (!opened) return ChannelReferenceResult::failed;
+        if (!opened) return failed(opened.status.message);
         const WaveScan scan = scan_wave(*opened);
-        if (scan.bext < 0 || scan.fmt < 0) return ChannelReferenceResult::failed;
+        if (scan.bext < 0 || scan.fmt < 0)
+            return failed("not a RIFF/WAVE file with a fmt and a bext chunk");
         const WaveChunk& bext = scan.chunks[static_cast<size_t>(scan.bext)];
         // A bext chunk too short for the field would have the next chunk's bytes overwritten.
-        if (bext.size < originator_reference_offset + originator_reference_size) return ChannelReferenceResult::failed;
+        if (bext.size < originator_reference_offset + originator_reference_size)
+            return failed("its bext chunk is too short to hold the OriginatorReference");
         // The record may be older than the file (a CSV list): the file itself must be mono.
         unsigned char channels[2] = {0, 0};
         const WaveChunk& fmt = scan.chunks[static_cast<size_t>(scan.fmt)];
         auto got = opened->read_at(fmt.body_offset + 2, channels, 2);
         if (fmt.size < 4 || !got || *got != 2 || channels[0] != 1 || channels[1] != 0)
-            return ChannelReferenceResult::failed;
+            return failed("the file is not mono");
         field_offset = bext.body_offset + originator_reference_offset;
     }
     std::string field = name.substr(0, originator_reference_size);
     field.resize(originator_reference_size, '\0');
-    return session.files.patch_file(record.file_path, field_offset, field).ok() ? ChannelReferenceResult::written
-                                                                                : ChannelReferenceResult::failed;
+    const FileStatus patched = session.files.patch_file(record.file_path, field_offset, field);
+    return patched.ok() ? ChannelReferenceResult::written : failed(patched.message);
 }
 
 BwfViewer::BwfViewer(Session& session) : s_(session) {}
@@ -195,12 +201,14 @@ BwfViewer::ChannelNameCounts BwfViewer::write_channel_names(bool sub_folders) {
     s_.status("Edit BWF data...");
     for (const audioliste* r : each(list_.head())) {
         if (r->channels != 1) continue;
-        switch (write_channel_reference(s_, *r)) {
+        std::string why;
+        switch (write_channel_reference(s_, *r, &why)) {
         case ChannelReferenceResult::written: ++counts.written; break;
         case ChannelReferenceResult::no_name: ++counts.skipped; break;
         case ChannelReferenceResult::failed:
             counts.failed.push_back(r->file_path);
-            s_.status("Error in " + r->file_path);
+            counts.reasons.push_back(why);
+            s_.status("Error in " + r->file_path + ": " + why);
             break;
         }
     }

@@ -35,8 +35,8 @@ enum class ChannelReferenceResult {
 // does not end with "~") into the bext OriginatorReference of its file: 32 bytes at offset 288 of
 // the first bext chunk, zero-padded, cut at 32. Nothing else in the file changes. Only a
 // RIFF/WAVE file whose fmt says one channel and whose bext chunk holds the whole field is
-// written.
-ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record);
+// written. On failure `why` (when given) gets the reason.
+ChannelReferenceResult write_channel_reference(Session& session, const audioliste& record, std::string* why = nullptr);
 
 class BwfViewer {
 public:
@@ -69,7 +69,8 @@ public:
     // nullopt on Cancel or when it could not be written (reported).
     std::optional<std::string> save_csv();
     // Writes the CSV list of the current list into `path`. A file there is replaced only as
-    // Session::output_options allows, and never one of the listed files.
+    // Session::output_options allows, and never one of the listed files; the status names the
+    // file and the reason when it could not be written.
     FileStatus write_csv(const std::string& path);
 
     // F8: asks "Edit BWF Originator with Channel Names?", then writes the channel name of every
@@ -80,6 +81,7 @@ public:
         int written = 0;
         int skipped = 0;                   // mono files that name no channel
         std::vector<std::string> failed;   // paths
+        std::vector<std::string> reasons;  // why each of them failed, naming the file
     };
     ChannelNameCounts write_channel_names(bool sub_folders);
 

@@ -1,5 +1,6 @@
 #include "model/reporting.hpp"
 
+#include "model/project_ops.hpp"
 #include "model/session.hpp"
 
 namespace rw {
@@ -10,6 +11,11 @@ bool report_io_error(Session& session, bool force, const std::string& message, i
     session.host.message(MessageBox{"Reelwrangler", message + "\r\nIO-Error Nr " + std::to_string(code), Icon::error,
                                     button_ok, button_ok});
     return true;
+}
+
+void note_list_damage(Session& session, const std::string& what) {
+    log_message(session, "Loading: " + what);
+    if (session.list_damage.empty()) session.list_damage = what;
 }
 
 void on_unexpected_error(Session& session, const std::string& error_message) {

@@ -13,6 +13,13 @@ struct Session;
 // and the result is true. Readers refuse a file with report_io_error(session, true, "...").
 bool report_io_error(Session& session, bool force, const std::string& message, int code = 0);
 
+// The words of a list file cut off inside its last record, which the reader then left out.
+inline constexpr const char* kListCutOffInEvent = "the file ends in the middle of an event: the last event was not read";
+
+// A reader found its file damaged but read what is sound (a last record cut off by the end of
+// the file, left out): logged, and kept in list_damage (the first one) for the frame's warning.
+void note_list_damage(Session& session, const std::string& what);
+
 // An error that reached the command loop: shown only with opt_ShowErrorMessages; the operation
 // that raised it is abandoned and the program goes on.
 void on_unexpected_error(Session& session, const std::string& error_message);

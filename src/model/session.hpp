@@ -55,6 +55,9 @@ struct Session {
     uint8_t out_indent = 0;
     // What the running (or last) save wrote; the save frame clears it before the writer runs.
     SaveReport save_report;
+    // What the reader of the running Load or Import found damaged in its file (a list cut off
+    // in its last record); empty for a whole file. The frame shows it when the reading ends.
+    std::string list_damage;
 
     // --- Media location (media/media_location) ---
     // State of the offline-media search; the project reset calls reset_for_new_project().

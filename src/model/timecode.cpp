@@ -52,6 +52,12 @@ bool is_offered_sample_rate(int32_t rate) {
     return false;
 }
 
+bool is_offered_frame_rate(int32_t fps) {
+    for (int32_t f : offered_frame_rates)
+        if (f == fps) return true;
+    return false;
+}
+
 int64_t parse_timecode(Session& session, std::string_view text) {
     Project& p = session.project;
     int64_t fps = p.project_frame_rate;
@@ -192,8 +198,7 @@ bool ask_rates(Session& session, int32_t frame_rate, int32_t sample_rate, bool a
     if (!answer) return false;
     // A hidden sample-rate group keeps its preselection.
     const int32_t chosen_rate = ask_sample_rate ? answer->sample_rate : request.preselected_sample_rate;
-    bool frame_ok = false;
-    for (int32_t f : offered_frame_rates) frame_ok |= f == answer->frame_rate;
+    const bool frame_ok = is_offered_frame_rate(answer->frame_rate);
     // The dialog offers no other values; an answer outside them is taken as no answer.
     if (!frame_ok || !is_offered_sample_rate(chosen_rate)) return false;
     session.project.project_sample_rate = chosen_rate;

@@ -56,6 +56,9 @@ OffsetDisplay project_offset_sign_key(Session& session, char key, std::string_vi
 // The SessionStart edit was left or Enter pressed: the offset that makes the project start there.
 OffsetDisplay enter_session_start(Session& session, std::string_view edit_text);
 
+// The rates the rate chooser offers.
+bool is_offered_frame_rate(int32_t fps);
+
 // Asks for the rates the file does not carry. The chooser is shown only when `frame_rate` is 0 and
 // `sample_rate` is 0 or an offered rate; with `ask_sample_rate` false the sample-rate group is
 // hidden (caption "Select framerate:"). OK sets the project rates; returns false on Cancel.

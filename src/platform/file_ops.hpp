@@ -139,6 +139,8 @@ public:
     FileStatus commit();
     // Removes the partial output.
     void abort();
+    // The first failure of a write so far (ok when there was none); it names the file and the reason.
+    const FileStatus& error() const { return error_; }
 
 private:
     friend struct detail::FileAccess;

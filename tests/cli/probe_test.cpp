@@ -144,6 +144,47 @@ TEST_F(Probe, OfflineFilesAndLoggedMessagesGoToStderr) {
                          model_path((dir / "folder.wav").string()) + ": offline (missing, not a file, or not readable)\n");
 }
 
+// Headers that claim what the file cannot hold are printed as they are, with a warning each;
+// the channel count is the header's, not the low byte the media record keeps.
+TEST_F(Probe, ImpossibleHeaderValuesAreWarnedAbout) {
+    const uint32_t three_hours = 3u * 3600 * 48000 * 4;  // 16-bit stereo
+    const auto long_claim =
+        dir.write("long.wav", riff(fmt_chunk(Fmt{1, 2, 48000, 16}) + chunk_claiming("data", three_hours, std::string(19000, '\0'))));
+    const auto wide = dir.write("wide.wav", riff(fmt_chunk(Fmt{1, 300, 48000, 16}) + data_chunk(1200)));
+    const uint64_t absurd = 4'600'000'000'000'000'000ull;
+    const auto huge = dir.write("huge.wav", rf64(fmt_chunk(Fmt{1, 1, 48000, 16}), absurd, std::string(100, '\0'), {}, absurd));
+    const auto fine = dir.write("fine.wav", riff(fmt_chunk() + data_chunk(600)));
+    ProgramRun r = run({"probe", "--json", long_claim.string(), wide.string(), huge.string(), fine.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j.size(), 4u);
+    EXPECT_EQ(j[0]["length"], 3 * 3600 * 48000);
+    EXPECT_EQ(j[1]["channels"], 300);
+    EXPECT_EQ(j[1]["multichannel"], 1);
+    EXPECT_EQ(j[3]["channels"], 2);
+
+    const std::vector<std::string> warnings = {
+        long_claim.string() + ": the data chunk claims 2073600000 bytes (10800 s at 48000 Hz); the file holds 19000 "
+                              "from the data's start: the length is the header's claim, not what the file plays\n",
+        wide.string() + ": the header gives 300 channels; a media record holds up to 255 (this program counts 44)\n",
+        huge.string() + ": the RF64 header claims a file of 4600000000000000008 bytes; the file holds " +
+            std::to_string(fs::file_size(huge)) + "\n",
+        huge.string() + ": the data chunk claims 4600000000000000000 bytes",
+    };
+    size_t at = 0;
+    for (const auto& w : warnings) {
+        SCOPED_TRACE(w);
+        const size_t found = r.err.find(w, at);
+        ASSERT_NE(found, std::string::npos) << r.err;
+        at = found + w.size();
+    }
+    EXPECT_EQ(r.err.find(fine.string()), std::string::npos) << r.err;
+
+    // The plain output shows the same count.
+    ProgramRun plain = run({"probe", wide.string()});
+    EXPECT_NE(plain.out.find("\nchannels: 300\n"), std::string::npos) << plain.out;
+}
+
 TEST_F(Probe, NamesTheCodePageCannotHoldAreReportedAndOffline) {
     const auto odd = dir.write("\xE6\x97\xA5\xE6\x9C\xAC.wav", riff(fmt_chunk() + data_chunk(6)));  // "日本.wav"
     const auto fine = dir.write("caf\xC3\xA9.wav", riff(fmt_chunk() + data_chunk(6)));               // "café.wav"

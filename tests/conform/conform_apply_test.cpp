@@ -87,6 +87,27 @@ TEST_F(Apply, BoomAndLavBecomeTwoTracksWithExactPositions) {
     EXPECT_EQ(boom_media->max_rec_out, 1536000);
 }
 
+TEST_F(Apply, CopiesTakeTheChannelsOfTheFilesTheyNowPlay) {
+    // Stereo mixes, as the load marks them (file, clips and track); the recorder's files are mono.
+    for (audioliste* m : each(p.s.project.media_list.head())) m->multichannel = 1;
+    for (eventliste* c : each(dialog->clips)) c->multichannel = 1;
+    dialog->has_multichannel = 1;
+    p.s.project.multichannel_track_count = 1;
+    build_conform_rows(p.s);
+    recordings();
+    check_highlighted_rows(p.s);
+    ASSERT_EQ(apply_conform(p.s), 2);
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(track_at(n)->name);
+        EXPECT_EQ(track_at(n)->has_multichannel, 0);
+        for (const eventliste* c : each(static_cast<const eventliste*>(track_at(n)->clips))) EXPECT_EQ(c->multichannel, 0);
+    }
+    // The mix track is as it was.
+    EXPECT_EQ(dialog->has_multichannel, 1);
+    EXPECT_EQ(dialog->clips->multichannel, 1);
+    EXPECT_EQ(p.s.project.multichannel_track_count, 1);
+}
+
 TEST_F(Apply, ClipsWithoutATakeAreRemovedOrSetToTheDummy) {
     for (const bool dummy : {false, true}) {
         SCOPED_TRACE(dummy);

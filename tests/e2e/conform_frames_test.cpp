@@ -122,6 +122,16 @@ TEST_F(ConformFrames, APolyphonicFileJoinsTheTakeAsTrackZero) {
     EXPECT_EQ(got[1], track + "1#0: T12_Poly.wav 48000-192000 T12_Poly.wav 307200-384000");
     EXPECT_EQ(got[2].substr(0, track.size() + 7), track + "2#Boom:");
     EXPECT_EQ(got[3].substr(0, track.size() + 6), track + "3#Lav:");
+
+    // The mixes are offline (mono to the program); the copy that plays the two-channel file is
+    // a multichannel track, so that a save splits both channels; the mono copies are not.
+    std::vector<int> flags;
+    for (const trackliste* t : each(s->project.track_list.head())) {
+        flags.push_back(t->has_multichannel);
+        for (const eventliste* c = t->clips; c; c = c->next) EXPECT_EQ(c->multichannel, t->has_multichannel) << t->name;
+    }
+    EXPECT_EQ(flags, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(s->project.multichannel_track_count, 1);
 }
 
 // F6/F8 of the dialog: the log file through a save dialog that proposes a free name.

@@ -175,11 +175,45 @@ TEST_F(Frames, OfflineQuestionWhenOfflineMediaAreExported) {
     answer_load(list);
     ASSERT_EQ(load(), CommandResult::done);
     s->options.opt_export_Only_Used_Files = false;
+    s->options.opt_AddFileNameToClipName = true;
     s.host.options_answers.push_back(true);
     s.host.answers.push_back(button_no);
     EXPECT_EQ(save(), CommandResult::cancelled);
     EXPECT_EQ(s.host.messages.back().title, "Offline Files in Project!");
     EXPECT_EQ(s.host.messages.back().text, "There are offline medias. Do you continue saving with offline files?");
+    // The No leaves the clips as the list gave them: no " @file" suffix for the next save to add again.
+    EXPECT_EQ(s->project.track_list.head()->clips->name, "One");
+
+    s.host.options_answers.push_back(true);
+    s.host.answers.push_back(button_yes);
+    s.host.save_files.push_back((dir / "out.edl").string());
+    ASSERT_EQ(save(), CommandResult::done);
+    const std::string out = test::read_file_bytes(dir / "out.edl");
+    EXPECT_NE(out.find("\"One @take1.wav\"\r\n"), std::string::npos) << out;
+    EXPECT_EQ(s->project.track_list.head()->clips->name, "One");
+}
+
+// A list cut off inside its last clip line loads without that clip and ends with a warning.
+TEST_F(Frames, AListCutOffInItsLastLineLoadsWithAWarning) {
+    const std::string whole = test::read_file_bytes(list);
+    const size_t name = whole.find("\"One\"");
+    const auto cut = dir.write("cut.edl", whole.substr(0, name + 3));
+    answer_load(cut);
+    ASSERT_EQ(load(), CommandResult::done);
+    EXPECT_EQ(s->project.track_list.head()->clips, nullptr);
+    ASSERT_FALSE(s.host.messages.empty());
+    const auto& warning = s.host.messages.back();
+    EXPECT_EQ(warning.title, "Attention !");
+    EXPECT_EQ(warning.text, "T:\\cut.edl: the file ends in the middle of an event: the last event was not read");
+    EXPECT_EQ(warning.icon, Icon::warning);
+
+    // The whole list loads without it.
+    s.host.answers.push_back(button_yes);
+    answer_load(list);
+    const size_t shown = s.host.messages.size();
+    ASSERT_EQ(load(), CommandResult::done);
+    EXPECT_EQ(s.host.messages.size(), shown + 1);  // only "Load new EDL?"
+    EXPECT_NE(s->project.track_list.head()->clips, nullptr);
 }
 
 TEST_F(Frames, ImportAppendsTracksAndReportsIt) {

@@ -132,7 +132,8 @@ TEST_F(CopyConvert, ACopyNeverOverwritesAndAFailedCopyEndsTheCopying) {
     EXPECT_EQ(read_file_bytes(m.dir / "Lists/reel1/Audio Files/a.wav"), "already here");
     ASSERT_FALSE(m.host.messages.empty());
     EXPECT_EQ(m.host.messages.back().title, "Attention");
-    EXPECT_EQ(m.host.messages.back().text, "Cannot copy this file T:\\A\\v.wav");
+    EXPECT_EQ(m.host.messages.back().text, "Cannot copy this file T:\\A\\v.wav\r\ncannot open T:\\A\\v.wav (" +
+                                               (m.dir / "A/v.wav").string() + "): not found");
     EXPECT_EQ(m.host.messages.back().icon, Icon::error);
     EXPECT_EQ(rv->file_path, vanishing);
     EXPECT_EQ(rz->file_path, later);

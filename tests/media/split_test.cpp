@@ -402,8 +402,14 @@ TEST_F(Split, FolderThatCannotBeCreatedIsLogged) {
     m.put("Lists\\reel1", "a file where the project folder should go");
     m.s.project.save_file_name = "T:\\Lists\\out.edl";
     split_export(m.s, "T:\\Lists\\reel1", "T:\\Lists\\out.edl");
-    EXPECT_TRUE(logged(m.s, "Cannot create the directory T:\\Lists\\reel1\\"));
-    EXPECT_TRUE(logged(m.s, "Cannot create the directory T:\\Lists\\reel1\\Audio Files\\"));
+    // Each message names the folder and the system's reason.
+    EXPECT_TRUE(logged(m.s, "Cannot create the directory T:\\Lists\\reel1\\: cannot create T:\\Lists\\reel1\\ (" +
+                                (m.dir / "Lists/reel1").string() + "): not a folder"))
+        << testing::PrintToString(log_texts(m.s));
+    EXPECT_TRUE(logged(m.s, "Cannot create the directory T:\\Lists\\reel1\\Audio Files\\: cannot create "
+                            "T:\\Lists\\reel1\\Audio Files\\ (" + (m.dir / "Lists/reel1/Audio Files").string() +
+                                "): not a folder"))
+        << testing::PrintToString(log_texts(m.s));
 }
 
 }  // namespace

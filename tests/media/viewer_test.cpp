@@ -149,7 +149,12 @@ TEST_F(Viewer, ChannelNamesGoIntoTheReferenceOfMonoFilesOnly) {
     EXPECT_EQ(ask.icon, Icon::warning);
     EXPECT_EQ(m.host.messages.back().text, "Ready BWF data editing");
     const auto statuses = m.host.status_texts(0);
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Error in T:\\F8\\no_bext.wav"), statuses.end());
+    // Each failure says why.
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        "Error in T:\\F8\\no_bext.wav: not a RIFF/WAVE file with a fmt and a bext chunk"),
+              statuses.end());
+    EXPECT_EQ(counts.reasons, (std::vector<std::string>{"not a RIFF/WAVE file with a fmt and a bext chunk",
+                                                        "its bext chunk is too short to hold the OriginatorReference"}));
 
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

@@ -533,13 +533,59 @@ bool import_aes31_adl(Session& session, TextInput& in) {
     return read_sections(r);
 }
 
+namespace {
+
+bool begins_in_any_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && same_in_any_case(text.substr(0, prefix.size()), prefix);
+}
+
+// The line of `text` that begins at `start`, without its leading blanks.
+std::string_view line_at(std::string_view text, size_t start) {
+    std::string_view line = text.substr(start, text.find('\n', start) - start);
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
+// An ADL ends with </ADL>. Without it the file was cut off: the last record (the line that holds
+// the file's last byte; in the event list the whole entry it belongs to) may be cut short and is
+// left out, unless the file ends with a section's closing tag.
+std::string_view whole_records(Session& session, std::string_view bytes) {
+    if (bytes.find("</ADL>") != std::string_view::npos) return bytes;
+    const size_t last = bytes.find_last_not_of(std::string_view(" \t\r\n\x1a\0", 6));
+    if (last == std::string_view::npos) return bytes;
+    const std::string_view text = bytes.substr(0, last + 1);
+    if (text.back() == '>') {
+        note_list_damage(session, "the file ends before </ADL>: the list may be cut off");
+        return bytes;
+    }
+    const auto line_start = [&](size_t at) {
+        const size_t newline = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+        return newline == std::string_view::npos ? size_t{0} : newline + 1;
+    };
+    size_t cut = line_start(text.size());
+    const size_t events = text.rfind("<EVENT_LIST>");
+    const size_t events_end = text.rfind("</EVENT_LIST>");
+    if (events != std::string_view::npos && (events_end == std::string_view::npos || events_end < events)) {
+        for (size_t k = cut; k > events; k = line_start(k - 1)) {
+            if (begins_in_any_case(line_at(text, k), "(Entry)")) {
+                cut = k;
+                break;
+            }
+        }
+    }
+    note_list_damage(session, kListCutOffInEvent);
+    return bytes.substr(0, cut);
+}
+
+}  // namespace
+
 bool load_aes31_list(Session& session, const ListFile& file) {
-    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    TextInput in = TextInput::over(whole_records(session, file.bytes), session.options.opt_UTF_DECODE);
     return load_aes31_adl(session, in);
 }
 
 bool import_aes31_list(Session& session, const ListFile& file) {
-    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    TextInput in = TextInput::over(whole_records(session, file.bytes), session.options.opt_UTF_DECODE);
     return import_aes31_adl(session, in);
 }
 

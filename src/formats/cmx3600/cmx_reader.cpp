@@ -10,6 +10,7 @@
 #include "formats/cmx3600/cmx_edl.hpp"
 #include "formats/cmx3600/cmx_text.hpp"
 #include "formats/format_registry.hpp"
+#include "formats/reader_support.hpp"
 #include "media/media_location.hpp"
 #include "media/media_registry.hpp"
 #include "model/edit_rules.hpp"
@@ -710,13 +711,46 @@ bool load_cmx_edl(Session& session, TextInput& in) { return read_list(session, i
 
 bool import_cmx_edl(Session& session, TextInput& in) { return read_list(session, in, true); }
 
+namespace {
+
+// An event line that the end of the file cut short: it has fewer fields than an event line, or
+// its last four are not all whole timecodes (a record out "01:00:10:1").
+bool event_line_cut_short(std::string_view line) {
+    const auto words = line_words(line);
+    if (words.empty() || !cmx::is_event_number(words[0])) return false;
+    if (words.size() < 7) return true;
+    for (size_t k = words.size() - 4; k < words.size(); ++k)
+        if (!cmx::looks_like_timecode(words[k])) return true;
+    return false;
+}
+
+// The second half of a two-line transition takes its first half with it: the event begins at the
+// earliest line with its number (comment and FCM lines between the halves belong to it).
+size_t event_start(std::string_view bytes, size_t line_start) {
+    const int64_t number = cmx::event_number(line_words(bytes.substr(line_start))[0]);
+    size_t start = line_start;
+    for (size_t at = line_start; at > 0;) {
+        at = previous_line_start(bytes, at);
+        const std::string_view line = bytes.substr(at, bytes.find('\n', at) - at);
+        const auto words = line_words(line);
+        if (words.empty() || !cmx::is_event_number(words[0])) continue;
+        if (cmx::event_number(words[0]) != number) break;
+        start = at;
+    }
+    return start;
+}
+
+}  // namespace
+
 bool load_cmx_list(Session& session, const ListFile& file) {
-    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    TextInput in = TextInput::over(without_cut_off_line(session, file.bytes, event_line_cut_short, event_start),
+                                   session.options.opt_UTF_DECODE);
     return load_cmx_edl(session, in);
 }
 
 bool import_cmx_list(Session& session, const ListFile& file) {
-    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    TextInput in = TextInput::over(without_cut_off_line(session, file.bytes, event_line_cut_short, event_start),
+                                   session.options.opt_UTF_DECODE);
     return import_cmx_edl(session, in);
 }
 

@@ -175,7 +175,11 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
         }
         // A clip of another list whose source ends before it starts still ends no earlier than it starts.
         int64_t record_out = std::max(k.play_in, sub(add(k.play_in, source_length), k.fade_out));
-        if (o_.opt_CMX_SAVE_Remove_Overlaps && k.next) {
+        // A clip that fades to black ends with its fade event: a gap behind it is not this
+        // event's to close (stretched to the next clip, it would read back a fade longer, and
+        // resampled over the next clip).
+        const bool fades_to_black = k.fade_out > 0 && !(k.next && dissolves_into(k, *k.next));
+        if (o_.opt_CMX_SAVE_Remove_Overlaps && k.next && !fades_to_black) {
             const int64_t next_in = k.next->play_in;
             // An overlap is cut, a gap of up to one frame closed; a next clip that starts before
             // this one (a track out of order) cuts nothing, or the event would end before it starts.

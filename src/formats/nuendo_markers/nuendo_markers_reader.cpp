@@ -149,8 +149,14 @@ public:
         ByteReader m(bytes_);
         m.seek(*list);
         const int32_t count = m.i32be();
-        // The list ends where the file ends, whatever its count says.
-        for (int64_t k = 0; k < count && !at_end(m); ++k) marker(m);
+        // The list ends where the file ends, whatever its count says; a file that ends before the
+        // count's last marker, or inside one, was cut off (the marker cut short is left out).
+        for (int64_t k = 0; k < count; ++k) {
+            if (at_end(m) || !marker(m)) {
+                note_list_damage(s_, kListCutOffInEvent);
+                break;
+            }
+        }
         return true;
     }
 
@@ -178,7 +184,8 @@ private:
         r.u16be();
     }
 
-    void marker(ByteReader& r) {
+    // False when the file ends before the marker's fields do (nothing is added then).
+    bool marker(ByteReader& r) {
         // 1. Class definitions in front of the first entry (and of others that bring one).
         const int64_t v = r.i32be();
         if (v > -3 && v < 3) {
@@ -205,6 +212,7 @@ private:
         const uint8_t flags = r.u8();
         const int64_t position = read_time(r);
         const int64_t length = read_time(r);
+        if (!r.ok()) return false;
         // 8. to 11.
         r.skip(15);
         if (r.u8() == 1) r.skip(14);
@@ -219,6 +227,7 @@ private:
         mk.marker_type = flags >= 0x80 ? "Marker" : "Cycle Marker";
         mk.nuendo_index = id;
         append_nuendo_marker(s_, std::move(mk));
+        return true;
     }
 
     Session& s_;

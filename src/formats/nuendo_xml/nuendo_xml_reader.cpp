@@ -800,7 +800,51 @@ bool NuendoXmlReader::run() {
 
 bool load_nuendo_xml(Session& session, std::string_view bytes) { return NuendoXmlReader(session, bytes).run(); }
 
-bool load_nuendo_xml_list(Session& session, const ListFile& file) { return load_nuendo_xml(session, file.bytes); }
+namespace {
+
+// An event object: an audio, marker, part or automation-point event, not a track ("...TrackEvent").
+bool is_event_object(std::string_view tag) {
+    const size_t at = tag.find("class=\"");
+    if (at == std::string_view::npos) return false;
+    const size_t start = at + 7;
+    const size_t end = tag.find('"', start);
+    if (end == std::string_view::npos) return false;
+    const std::string_view name = tag.substr(start, end - start);
+    const auto ends_with = [&](std::string_view suffix) {
+        return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+    };
+    return ends_with("Event") && !ends_with("TrackEvent");
+}
+
+// An archive ends with the root's closing tag (</tracklist>, </tracklist2>). Without it the file
+// was cut off: an event object that it leaves open is left out (from its opening tag on, so that
+// none of its fields is read half).
+std::string_view whole_events(Session& session, std::string_view bytes) {
+    if (bytes.find("</tracklist") != std::string_view::npos) return bytes;
+    std::vector<std::pair<size_t, bool>> open;  // the objects open at the end: start, event
+    size_t at = 0;
+    while ((at = bytes.find('<', at)) != std::string_view::npos) {
+        const size_t close = bytes.find('>', at);
+        if (close == std::string_view::npos) break;  // a tag cut short
+        const std::string_view tag = bytes.substr(at, close - at + 1);
+        if (tag.substr(0, 5) == "<obj " && tag[tag.size() - 2] != '/') open.emplace_back(at, is_event_object(tag));
+        else if (tag == "</obj>" && !open.empty()) open.pop_back();
+        at = close + 1;
+    }
+    for (const auto& [start, event] : open) {
+        if (!event) continue;
+        note_list_damage(session, kListCutOffInEvent);
+        return bytes.substr(0, start);
+    }
+    note_list_damage(session, "the file ends before </tracklist>: the archive may be cut off");
+    return bytes;
+}
+
+}  // namespace
+
+bool load_nuendo_xml_list(Session& session, const ListFile& file) {
+    return load_nuendo_xml(session, whole_events(session, file.bytes));
+}
 
 bool looks_like_nuendo_xml(std::string_view bytes) {
     return bytes.substr(0, 65536).find("<tracklist>") != std::string_view::npos;

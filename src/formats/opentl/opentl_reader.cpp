@@ -169,12 +169,17 @@ struct EventFields {
             disk_offset = 0;
     bool has_gain = false;
     FileBlock file;
+    bool cut_off = false;  // the file ended inside the block
 };
+
+// A block's entries ended by the end of the file rather than by its "}".
+bool ended_by_the_file(const TlEntry& e, const TextInput& in) { return e.key == "#" && in.eof(); }
 
 // The entries of an EVNT block after its "{".
 EventFields read_event_fields(TextInput& in) {
     EventFields f;
-    for (TlEntry e = read_tl_entry(in); !e.ends_block(); e = read_tl_entry(in)) {
+    TlEntry e = read_tl_entry(in);
+    for (; !e.ends_block(); e = read_tl_entry(in)) {
         if (e.opens_block()) {
             if (e.key == "EVDS") f.file = read_file_holder(in);
             else skip_tl_block(in);
@@ -195,6 +200,7 @@ EventFields read_event_fields(TextInput& in) {
         else if (k == "DSOF") f.disk_offset = parse_int64_text(e.value);
         else if (k == "SNTY") f.media_type = e.value;
     }
+    f.cut_off = ended_by_the_file(e, in);
     return f;
 }
 
@@ -202,6 +208,12 @@ void read_tl_event(TlReader& r, TextInput& in, trackliste& track) {
     Session& s = r.session;
     Project& p = s.project;
     const EventFields f = read_event_fields(in);
+    if (f.cut_off) {
+        // An event cut short by the end of the file is left out, not read with its fields half there.
+        --p.clip_count;
+        note_list_damage(s, kListCutOffInEvent);
+        return;
+    }
     eventliste c;
     c.locked = "1";
     c.name = f.name;
@@ -345,11 +357,17 @@ void read_tl_markers(TlReader& r, TextInput& in) {
         ++p.marker_count;
         markerliste m;
         m.marker_type = "Marker";
-        for (TlEntry f = read_tl_entry(in); !f.ends_block(); f = read_tl_entry(in)) {
+        TlEntry f = read_tl_entry(in);
+        for (; !f.ends_block(); f = read_tl_entry(in)) {
             if (f.opens_block()) skip_tl_block(in);
             else if (f.key == "MKNB") m.marker_index = p.marker_count;
             else if (f.key == "MKPT") m.position = parse_int64_text(f.value);
             else if (f.key == "MKNM") m.name = f.value;
+        }
+        if (ended_by_the_file(f, in)) {
+            --p.marker_count;
+            note_list_damage(s, kListCutOffInEvent);
+            return;
         }
         clean_name(m.name, '"', s.options.opt_FillEmptyClipNames);
         if (r.importing) {
@@ -399,13 +417,19 @@ void read_tl_gain_events(TlReader& r, TextInput& in, trackliste& track) {
             skip_tl_block(in);
             continue;
         }
-        gain_liste* point = &p.gain_pool.emplace_back();
-        point->value = tl_level_db_text("0");
-        for (TlEntry f = read_tl_entry(in); !f.ends_block(); f = read_tl_entry(in)) {
+        gain_liste point_read;
+        point_read.value = tl_level_db_text("0");
+        TlEntry f = read_tl_entry(in);
+        for (; !f.ends_block(); f = read_tl_entry(in)) {
             if (f.opens_block()) skip_tl_block(in);
-            else if (f.key == "GNPT") point->position = parse_int64_text(f.value);
-            else if (f.key == "GNLV") point->value = tl_level_db_text(f.value);
+            else if (f.key == "GNPT") point_read.position = parse_int64_text(f.value);
+            else if (f.key == "GNLV") point_read.value = tl_level_db_text(f.value);
         }
+        if (ended_by_the_file(f, in)) {
+            note_list_damage(s, kListCutOffInEvent);
+            return;
+        }
+        gain_liste* point = &p.gain_pool.emplace_back(std::move(point_read));
         ++p.automation_point_count;
         note_automation_gain(s, point->value);
         if (tail) tail->next = point;

@@ -199,7 +199,11 @@ void read_files(Pt5Reader& rd) {
     for (uint32_t k = 1; k <= count && r.ok() && !s.break_requested; ++k) {
         const Pt5FileLocation f = read_pt5_file_location(r);
         const std::string path = f.folder + f.name;
-        if (!r.ok() || path.empty()) break;  // an entry cut short by the end of the file is not used
+        if (!r.ok()) {  // an entry cut short by the end of the resource is not used
+            note_list_damage(s, kListCutOffInEvent);
+            break;
+        }
+        if (path.empty()) break;
         NewMediaFile file;
         file.path = path;
         file.index = k;
@@ -220,7 +224,10 @@ void read_regions(Pt5Reader& rd) {
     rd.regions.reserve(std::min<size_t>(count, r.remaining() / 68 + 1));
     for (uint32_t k = 0; k < count && !s.break_requested; ++k) {
         Pt5Region v = read_pt5_region(r);
-        if (!r.ok()) break;
+        if (!r.ok()) {
+            note_list_damage(s, kListCutOffInEvent);
+            break;
+        }
         RegionRow row;
         row.file = v.file;
         row.name = std::move(v.name);
@@ -241,7 +248,10 @@ void read_fades(Pt5Reader& rd) {
     rd.fades.reserve(std::min<size_t>(count, r.remaining() / 162 + 1));
     for (uint32_t k = 0; k < count && !s.break_requested; ++k) {
         Pt5Fade v = read_pt5_fade(r);
-        if (!r.ok()) break;
+        if (!r.ok()) {
+            note_list_damage(s, kListCutOffInEvent);
+            break;
+        }
         FadeRow row;
         row.name = std::move(v.name);
         clean_name(row.name, '"', s.options.opt_FillEmptyClipNames);
@@ -366,7 +376,10 @@ void read_play_lists(Pt5Reader& rd) {
         const FadeRow* pending = nullptr;
         for (int32_t k = 1; k <= count && !s.break_requested; ++k) {
             const Pt5PlayEntry e = read_pt5_play_entry(r);
-            if (!r.ok()) break;
+            if (!r.ok()) {
+                note_list_damage(s, kListCutOffInEvent);
+                break;
+            }
             if (e.kind == 1) {
                 const FadeRow* fade = fade_numbered(rd, e.number);
                 if (!fade) {
@@ -431,7 +444,10 @@ void read_automation(Pt5Reader& rd, const std::string& type, Pt5Parameter parame
         PointTails& tail = rd.tails[t];
         for (uint32_t k = 0; k < head.count && !s.break_requested; ++k) {
             const Pt5Point point = read_pt5_point(r);
-            if (!r.ok()) break;
+            if (!r.ok()) {
+                note_list_damage(s, kListCutOffInEvent);
+                break;
+            }
             ++p.automation_point_count;
             switch (parameter) {
                 case Pt5Parameter::volume: {
@@ -468,7 +484,10 @@ void read_markers(Pt5Reader& rd) {
     for (uint32_t k = 0; k < count && !s.break_requested; ++k) {
         Pt5Marker v = read_pt5_marker(r);
         // The last marker may end inside the fill behind its position.
-        if (!r.ok() && r.fail_offset() < 8 + k * size_t{144} + 42) break;
+        if (!r.ok() && r.fail_offset() < 8 + k * size_t{144} + 42) {
+            note_list_damage(s, kListCutOffInEvent);
+            break;
+        }
         markerliste m;
         m.marker_index = v.number;
         m.name = std::move(v.name);
@@ -478,7 +497,7 @@ void read_markers(Pt5Reader& rd) {
         m.marker_type = "Marker";
         ++p.marker_count;
         read.push_back(std::move(m));
-        if (!r.ok()) break;
+        if (!r.ok()) break;  // the fill behind the last marker's position may be short
     }
     // Each marker goes in front of the first one that lies later: the list is ordered by
     // position and equal positions keep the order of the file.

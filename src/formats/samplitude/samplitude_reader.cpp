@@ -436,13 +436,56 @@ bool import_samplitude_edl(Session& session, TextInput& in) {
     return read_whole_list(r);
 }
 
+namespace {
+
+// A last record line of the list that the end of the file cut short, judged by the section it
+// stands in: a source entry ends with its quoted path (and the kind), a clip line has its sixteen
+// fields and ends with the quoted name, a curve line is a position and a value, a marker line
+// ends with the quoted name.
+bool record_line_cut_short(std::string_view bytes, std::string_view line) {
+    const auto words = line_words(line);
+    if (words.empty()) return false;
+    const std::string_view first = words[0];
+    const bool number = first.find_first_not_of("-0123456789") == std::string_view::npos;
+    if (!number) return false;
+    // The section: the last header line in front of the record.
+    const std::string_view before = bytes.substr(0, bytes.size() - line.size());
+    enum Section { none, sources, clips, curve, markers } section = none;
+    size_t at = 0;
+    for (const auto& [mark, kind] : {std::pair{"\nSource Table Entries:", sources}, std::pair{"\nTrack ", clips},
+                                     std::pair{"\nVolume for Track ", curve}, std::pair{"\nPan for Track ", curve},
+                                     std::pair{"\nMarkerlist", markers}}) {
+        const size_t found = before.rfind(mark);
+        if (found != std::string_view::npos && found + 1 > at) {
+            at = found + 1;
+            section = kind;
+        }
+    }
+    const std::string_view last = words.back();
+    const bool quoted_end = last.size() >= 2 && last.back() == '"';
+    switch (section) {
+        case sources: return !(quoted_end || last == "AUDIO" || last == "VIDEO");
+        case clips: return words.size() < 16 || !quoted_end;
+        case curve: return words.size() < 2;
+        case markers: return words.size() < 3 || !quoted_end;
+        case none: return false;
+    }
+    return false;
+}
+
+std::string_view whole_records(Session& session, std::string_view bytes) {
+    return without_cut_off_line(session, bytes, [&](std::string_view line) { return record_line_cut_short(bytes, line); });
+}
+
+}  // namespace
+
 bool load_samplitude_list(Session& session, const ListFile& file) {
-    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    TextInput in = TextInput::over(whole_records(session, file.bytes), session.options.opt_UTF_DECODE);
     return load_samplitude_edl(session, in);
 }
 
 bool import_samplitude_list(Session& session, const ListFile& file) {
-    TextInput in = TextInput::over(file.bytes, session.options.opt_UTF_DECODE);
+    TextInput in = TextInput::over(whole_records(session, file.bytes), session.options.opt_UTF_DECODE);
     return import_samplitude_edl(session, in);
 }
 

@@ -149,7 +149,7 @@ bool write_markers_into_vip(Session& s, const std::string& source, const std::st
     }
     auto opened = s.files.open_output(target, s.output_options(target));
     if (!opened.ok()) {
-        s.host.notify("ERROR", "cannot write " + target, Icon::error);
+        s.host.notify("ERROR", opened.status.message, Icon::error);
         return false;
     }
     Target out(s, std::move(opened.value), target);

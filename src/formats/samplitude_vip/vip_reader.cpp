@@ -106,6 +106,10 @@ void read_media(VipReader& r, const RiffItem& list) {
     each_child(r, list, [&](const RiffItem& item) {
         if (!item.is("file")) return true;
         ++counter;
+        if (item.truncated) {  // a path cut short by the end of the file names no file
+            note_list_damage(s, kListCutOffInEvent);
+            return false;
+        }
         r.progress(item.offset);
         if (s.options.opt_use_dummy_audio) {
             MediaReference dummy;
@@ -218,7 +222,8 @@ void read_track(VipReader& r, const RiffItem& list) {
                 if (first && !child.is("objc")) return !(bad = true);
                 first = false;
                 // An object cut short by the end of its list or file has not got its fields.
-                if (child.is("objc") && !child.truncated) read_object(r, child, *track);
+                if (child.is("objc") && child.truncated) note_list_damage(s, kListCutOffInEvent);
+                else if (child.is("objc")) read_object(r, child, *track);
                 return true;
             });
             w.leave(item);
@@ -226,6 +231,8 @@ void read_track(VipReader& r, const RiffItem& list) {
                 report_io_error(s, true, "force Samplitude track");
                 break;
             }
+        } else if (item.is("rubb") && (curve == 0 || curve == 1) && item.truncated) {
+            note_list_damage(s, kListCutOffInEvent);  // a point cut short has no value
         } else if (item.is("rubb") && (curve == 0 || curve == 1)) {
             ++p.automation_point_count;
             const int64_t position = riff_u32(b, item, 0);
@@ -261,6 +268,10 @@ void read_markers(VipReader& r, const RiffItem& list, bool ranges) {
     bool asked = false;
     each_child(r, list, [&](const RiffItem& item) {
         if (!item.is(ranges ? "rnge" : "crsr")) return true;
+        if (item.truncated) {  // a marker cut short by the end of the file
+            note_list_damage(s, kListCutOffInEvent);
+            return false;
+        }
         if (r.importing && !asked && !p.marker_list.empty()) {
             asked = true;
             if (!mix_imported_markers(s)) return false;

@@ -1,5 +1,6 @@
 // Reading a Vegas text EDL.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "formats/format_registry.hpp"
+#include "formats/reader_support.hpp"
 #include "formats/vegas/vegas_edl.hpp"
 #include "media/media_registry.hpp"
 #include "model/edit_rules.hpp"
@@ -293,7 +295,15 @@ bool load_vegas_edl(Session& session, std::string_view bytes, const std::string&
 }
 
 bool load_vegas_list(Session& session, const ListFile& file) {
-    return load_vegas_edl(session, file.bytes, file.model_path);
+    // An event line that the end of the file cut short has fewer fields than the header names.
+    size_t at = 0;
+    const std::string_view header = next_line(file.bytes, at);
+    const size_t columns = static_cast<size_t>(std::count(header.begin(), header.end(), ';')) + 1;
+    const std::string_view bytes = without_cut_off_line(session, file.bytes, [&](std::string_view line) {
+        return line.data() != header.data() && !line.empty() &&
+               static_cast<size_t>(std::count(line.begin(), line.end(), ';')) + 1 < columns;
+    });
+    return load_vegas_edl(session, bytes, file.model_path);
 }
 
 bool looks_like_vegas_edl(std::string_view bytes) {

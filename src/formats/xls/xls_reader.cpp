@@ -9,6 +9,7 @@
 #include "media/media_registry.hpp"
 #include "model/numbers.hpp"
 #include "model/project_ops.hpp"
+#include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
@@ -65,6 +66,7 @@ void read_xls_cue_list(Session& session, std::string_view bytes) {
         if (row.size() < xls_row_used) {
             log_message(session, "Loading: incomplete last row of " + std::to_string(row.size()) +
                                      " bytes at byte " + std::to_string(at) + " left out");
+            note_list_damage(session, kListCutOffInEvent);
             break;
         }
         ++p.clip_count;

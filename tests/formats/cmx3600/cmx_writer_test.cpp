@@ -355,5 +355,50 @@ TEST(CmxWriter, ListsRoundTrip) {
     }
 }
 
+// A fade to black with the next clip right behind it (or a frame later): the gap rule must not
+// stretch the faded clip's cut to the next clip, or the list reads back with that clip a fade
+// longer (resampled, over the next clip) and a second save turns the fade into a dissolve.
+TEST(CmxWriter, AFadeToBlackFollowedAtOnceReadsBackTheSame) {
+    for (const auto& [next_in, next_out] : {std::pair{"01:00:06:00", "01:00:10:00"}, std::pair{"01:00:06:01", "01:00:10:01"}}) {
+        SCOPED_TRACE(next_in);
+        const std::string list = cmx_lines({
+            "TITLE: FADE",
+            "001  R1       A     C        00:10:00:00 00:10:05:00 01:00:00:00 01:00:05:00",
+            "* FROM CLIP NAME: faded",
+            "002  R1       A     C        00:10:05:00 00:10:05:00 01:00:05:00 01:00:05:00",
+            "002        BL A     D    025 00:00:00:00 00:00:01:00 01:00:05:00 01:00:06:00",
+            std::string("003  R2       A     C        00:20:00:00 00:20:04:00 ") + next_in + " " + next_out,
+            "* FROM CLIP NAME: next",
+        });
+        TestSession first;
+        ASSERT_TRUE(load_cmx(first, list));
+        prepare_save(first);
+        const std::string written = save_cmx(*first);
+        // The cut ends where the fade begins.
+        EXPECT_NE(written.find("001       1 A      C        00:10:00:00 00:10:05:00 01:00:00:00 01:00:05:00\r\n"),
+                  std::string::npos)
+            << written;
+        TestSession second;
+        ASSERT_TRUE(load_cmx(second, written)) << written;
+        const auto a = clips_of(first->project.track_list.head());
+        const auto b = clips_of(second->project.track_list.head());
+        ASSERT_EQ(a.size(), 2u);
+        ASSERT_EQ(b.size(), a.size()) << written;
+        for (size_t k = 0; k < a.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(a[k]->play_in, b[k]->play_in);
+            EXPECT_EQ(a[k]->play_out, b[k]->play_out);
+            EXPECT_EQ(a[k]->rec_in, b[k]->rec_in);
+            EXPECT_EQ(a[k]->rec_out, b[k]->rec_out);
+            EXPECT_EQ(a[k]->fade_in, b[k]->fade_in);
+            EXPECT_EQ(a[k]->fade_out, b[k]->fade_out);
+        }
+        for (const markerliste* m : each(second->project.log_messages.head()))
+            EXPECT_EQ(m->name.find("Resampling"), std::string::npos) << m->name;
+        prepare_save(second);
+        EXPECT_EQ(save_cmx(*second), written);
+    }
+}
+
 }  // namespace
 }  // namespace rw::test

@@ -11,6 +11,7 @@
 
 #include "app/command_table.hpp"
 #include "app/frames.hpp"
+#include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "model/text_output.hpp"
 #include "support/test_session.hpp"
@@ -310,6 +311,37 @@ TEST(NuendoMarkers, DamagedFilesReadWithoutCrashOrHang) {
         for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(static_cast<uint32_t>(field) >> (24 - 8 * k));
         EXPECT_TRUE(read_nuendo_markers(*t, bytes));
         EXPECT_LE(t->project.marker_list.size(), 1u);
+    }
+}
+
+// A file that ends inside a marker, or before the count's last one, keeps the markers it holds
+// whole and says it was cut off; a whole file says nothing.
+TEST(NuendoMarkers, AFileCutInsideTheListSaysSo) {
+    Arrangement a;
+    a.markers = {{"One", -1, 1, 0, 1.0, 1.0}, {"Two", -1, 2, 0x80, 2.0, 0.0}};
+    const std::string good = a.bytes();
+    {
+        TestSession t;
+        ASSERT_TRUE(read_nuendo_markers(*t, good));
+        EXPECT_EQ(t->project.marker_list.size(), 2u);
+        EXPECT_EQ(t->list_damage, "");
+    }
+    // Name field (the name, its zero, three zeros), ID, two flag bytes, then the position.
+    const size_t position_of_two = good.find("Two") + 7 + 4 + 2;
+    {
+        TestSession t;
+        ASSERT_TRUE(read_nuendo_markers(*t, good.substr(0, position_of_two + 3)));
+        ASSERT_EQ(t->project.marker_list.size(), 1u);
+        EXPECT_EQ(t->project.marker_list.head()->name, "One");
+        EXPECT_EQ(t->list_damage, kListCutOffInEvent);
+    }
+    {
+        Arrangement more = a;
+        more.count = 3;
+        TestSession t;
+        ASSERT_TRUE(read_nuendo_markers(*t, more.bytes()));
+        EXPECT_EQ(t->project.marker_list.size(), 2u);
+        EXPECT_EQ(t->list_damage, kListCutOffInEvent);
     }
 }
 

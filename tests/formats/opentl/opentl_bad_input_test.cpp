@@ -24,7 +24,8 @@ TEST(OpenTlBadInput, BrokenListsAndTrackFilesEndCleanly) {
     const Case cases[] = {
         {"unterminated value in the list", "MKLS{ MARK{ MKNM(\"never", tl_track_file("T", ok_event), 1, 1},
         {"unterminated quote in a track file", "", "TKNM(\"T)\r\nEDLS{ " + ok_event, 1, 0},
-        {"blocks without end", "MKLS{ MARK{ MARK{", "EDLS{ " + ok_event + " EVNT{ EDPT(5) EVDS{ FILE{", 1, 2},
+        // The event the end of the file cut short is left out (the load says the file was cut off).
+        {"blocks without end", "MKLS{ MARK{ MARK{", "EDLS{ " + ok_event + " EVNT{ EDPT(5) EVDS{ FILE{", 1, 1},
         {"stray closing braces", "}}}}", "}}} EDLS{ " + ok_event + "} }}} #", 1, 1},
         {"only a hash", "", "#", 1, 0},
         {"empty track file", "", "", 1, 0},

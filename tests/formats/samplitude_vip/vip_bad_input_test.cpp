@@ -9,6 +9,7 @@
 
 #include "formats/format_registry.hpp"
 #include "formats/samplitude_vip/vip.hpp"
+#include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "support/test_session.hpp"
 #include "vip_test_support.hpp"
@@ -50,15 +51,17 @@ TEST(VipBadInput, BrokenFilesLoadWhatIsThere) {
         riff(chunk("PROI", "ab") + list("trks", {list_of("trck", chunk("trci", "") + list("objs", {chunk("objc", "x")}))}) +
              list("crss", {chunk("crsr", "")}) + list("rngs", {chunk("rnge", "1")}) + "LIST\2\0\0\0ab" + "LI");
 
-    struct Case { const char* name; std::string bytes; int tracks, clips, markers; };
+    // `cut_off`: a record the end of the file cut short was left out, and the load says so.
+    struct Case { const char* name; std::string bytes; int tracks, clips, markers; bool cut_off; };
     const Case cases[] = {
-        {"truncated inside an object", cut, 1, 1, 0},
-        {"a list claiming four billion bytes", huge_size, 1, 2, 0},
-        {"a RIFF size of four billion", huge_riff, 1, 2, 1},
-        {"lists nested without end", nested, 0, 0, 0},
-        {"zero-size chunks", zeros, 1, 2, 0},
-        {"numbers of four billion", big_numbers, 1, 1, 0},
-        {"chunks shorter than their fields", short_chunks, 1, 1, 2},
+        {"truncated inside an object", cut, 1, 1, 0, true},
+        {"truncated inside a marker", good.substr(0, good.size() - 3), 1, 2, 0, true},
+        {"a list claiming four billion bytes", huge_size, 1, 2, 0, false},
+        {"a RIFF size of four billion", huge_riff, 1, 2, 1, false},
+        {"lists nested without end", nested, 0, 0, 0, false},
+        {"zero-size chunks", zeros, 1, 2, 0, false},
+        {"numbers of four billion", big_numbers, 1, 1, 0, false},
+        {"chunks shorter than their fields", short_chunks, 1, 1, 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +70,7 @@ TEST(VipBadInput, BrokenFilesLoadWhatIsThere) {
         EXPECT_EQ(t->project.track_count, c.tracks);
         EXPECT_EQ(clip_count(t->project), c.clips);
         EXPECT_EQ(t->project.marker_count, c.markers);
+        EXPECT_EQ(t->list_damage, c.cut_off ? kListCutOffInEvent : "");
         EXPECT_TRUE(t.host.unexpected.empty());
     }
 }

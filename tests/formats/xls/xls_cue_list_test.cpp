@@ -11,6 +11,7 @@
 
 #include "app/command_table.hpp"
 #include "app/frames.hpp"
+#include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "support/test_session.hpp"
 
@@ -161,6 +162,8 @@ TEST(XlsCueList, FileLengths) {
         EXPECT_EQ(t->project.clip_count, static_cast<int32_t>(c.clips));
         EXPECT_EQ(t->project.marker_list.size(), c.clips);
         EXPECT_EQ(!log_texts(t->project).empty(), c.logged);
+        // A row left out is the damage the load warns of.
+        EXPECT_EQ(t->list_damage, c.logged ? kListCutOffInEvent : "");
         for (int percent : t.host.progress_values) EXPECT_LE(percent, 100);
     }
 }
