@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "cli/cli_host.hpp"
+#include "cli/convert_command.hpp"
+#include "formats/format_registry.hpp"
 #include "platform/version.hpp"
 #include "support/test_session.hpp"
 
@@ -50,6 +54,24 @@ TEST(Cli, TheInstalledProgramPrintsItsHelp) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
     EXPECT_NE(out.find("Usage"), std::string::npos);
+}
+
+// The README's list of format names is the registry's: a format added or renamed there shows up
+// here until the README says it too.
+TEST(Cli, TheReadmeNamesEveryFormatOfTheRegistry) {
+    const std::string readme = rw::test::read_file_bytes(std::filesystem::path(RW_EXAMPLES).parent_path() / "README.md");
+    const auto start = readme.find("Formats (`--to`, `--from`):");
+    ASSERT_NE(start, std::string::npos);
+    const std::string paragraph = readme.substr(start, readme.find("\n\n", start) - start);
+    std::set<std::string> named;
+    for (size_t at = paragraph.find('`'); at != std::string::npos; at = paragraph.find('`', at)) {
+        const size_t end = paragraph.find('`', at + 1);
+        if (end == std::string::npos) break;
+        named.insert(paragraph.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    for (const std::string& name : format_cli_names()) EXPECT_TRUE(named.count(name)) << name;
+    EXPECT_TRUE(named.count(kCmxCycleMarkers));
 }
 
 TEST(CliHost, QuestionsTakeThePreselectedButtonOrYes) {
