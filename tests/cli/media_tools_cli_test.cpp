@@ -197,7 +197,7 @@ TEST_F(MediaToolsCli, CtrlCDuringASplitLeavesNoPartialOutput) {
     // Large enough that the split is still running when the interrupt comes.
     const fs::path big = dir / "Big";
     dir.write("Big/long.wav", take(6, "", 24, 48000 * 60));
-    const std::string script = "RW_SETTINGS=" + shell_quote((dir / "settings.reg").string()) + " " + RW_CLI_PATH +
+    const std::string script = "RW_SETTINGS=" + shell_quote((dir / "settings.reg").string()) + " " + shell_quote(RW_CLI_PATH) +
                                " split " + shell_quote(big.string()) + " >/dev/null 2>" +
                                shell_quote((dir / "stderr.txt").string()) +
                                " & pid=$!; for i in $(seq 1 4000); do [ $(ls -A " + shell_quote(big.string()) +
