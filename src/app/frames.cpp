@@ -436,16 +436,19 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             build_marker_track(s, [&](trackliste&, eventliste& clip) { link_to_dummy_audio(s, clip); });
         if (p.track_list.empty()) append_track(p);
 
-        // 13.
+        // 13. A break while the media were produced writes no list; a writer stopped by the break
+        // writes nothing under the final name and returns false.
         bool written = false;
-        if (!io.save)
+        if (s.break_requested)
+            s.status("Saving is breaking!");
+        else if (!io.save)
             report_io_error(s, true, io.name + " files cannot be written yet.");
         else
             written = io.save(s, p.save_file_name);
 
         // 14.
         restore_clip_references(s);
-        if (!written) return CommandResult::refused;
+        if (!written) return s.break_requested ? CommandResult::cancelled : CommandResult::refused;
         s.save_report.saved = true;
         s.save_report.media = static_cast<int64_t>(p.export_media_list.size());
         s.status("... " + p.save_file_name + " is created ! ");
