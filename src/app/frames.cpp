@@ -425,7 +425,12 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             restore_clip_references(s);
             return CommandResult::cancelled;
         }
-        ops.produce_audio(p.save_base_name, *target);
+        if (!ops.produce_audio(p.save_base_name, *target)) {
+            // A copy the list would point at failed: no list that points at the originals.
+            ops.undo_produced_audio();
+            restore_clip_references(s);
+            return s.break_requested ? CommandResult::cancelled : CommandResult::refused;
+        }
         if (renaming) {
             ops.rename_files();
             app.views.files = file_rows(s);
@@ -448,7 +453,10 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
 
         // 14.
         restore_clip_references(s);
-        if (!written) return s.break_requested ? CommandResult::cancelled : CommandResult::refused;
+        if (!written) {
+            ops.undo_produced_audio();
+            return s.break_requested ? CommandResult::cancelled : CommandResult::refused;
+        }
         s.save_report.saved = true;
         s.save_report.media = static_cast<int64_t>(p.export_media_list.size());
         s.status("... " + p.save_file_name + " is created ! ");
