@@ -215,7 +215,11 @@ TEST(CliHalfResults, TerminatedMidWriteLeavesNoTemporaryOrPartFiles) {
             [&] { return temporary_in(dir / "out"); });
         ASSERT_TRUE(stopped) << "the save ended before its temporary was seen";
         EXPECT_FALSE(temporary_in(dir / "out"));
-        EXPECT_FALSE(fs::exists(dir / "out/big.xml"));
+        // The signal may come just after the rename: then the list is whole.
+        if (fs::exists(dir / "out/big.xml")) {
+            const std::string list = read_file_bytes(dir / "out/big.xml");
+            EXPECT_EQ(list.substr(list.find_last_not_of("\r\n") - 11, 12), "</tracklist>");
+        }
     }
     {
         SCOPED_TRACE("OpenTL track files before their list");
@@ -232,12 +236,14 @@ TEST(CliHalfResults, TerminatedMidWriteLeavesNoTemporaryOrPartFiles) {
         ASSERT_TRUE(stopped) << "the save ended before a track file was seen";
         EXPECT_FALSE(temporary_in(dir / "out"));
         EXPECT_FALSE(temporary_in(tracks));
-        EXPECT_FALSE(fs::exists(dir / "out/many.tl"));
         std::vector<std::string> left;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(tracks, ec))
-            if (e.path().filename().string().rfind(".rw-tmp-", 0) != 0) left.push_back(e.path().filename().string());
-        EXPECT_TRUE(left.empty()) << left.size() << " track files left, the first " << left.front();
+        for (const auto& e : fs::directory_iterator(tracks, ec)) left.push_back(e.path().filename().string());
+        // Either the list was written with all its track files, or neither stays.
+        if (fs::exists(dir / "out/many.tl"))
+            EXPECT_EQ(left.size(), 400u);
+        else
+            EXPECT_TRUE(left.empty()) << left.size() << " track files left, the first " << left.front();
     }
 }
 

@@ -178,14 +178,14 @@ std::string write_tl_track_files(Session& s, ByteSink& list, const std::string& 
         write_file_block(out, file_system, serial, path);
         out.close();
         out.close();
+        // Entered before it is written, so that no moment is left between its rename and its entry.
+        if (pending) {
+            if (const auto host = s.volumes.to_host(path)) pending->add(*host);
+        }
         if (const FileStatus status = write_track_file(s, *t, path); !status.ok())
             failed += (failed.empty() ? "" : "\r\n") + path + " (" + status.message + ")";
-        else {
-            if (written) written->push_back(path);
-            if (pending) {
-                if (const auto host = s.volumes.to_host(path)) pending->add(*host);
-            }
-        }
+        else if (written)
+            written->push_back(path);
     }
     return failed;
 }
