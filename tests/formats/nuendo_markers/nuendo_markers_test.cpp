@@ -297,7 +297,7 @@ TEST(NuendoMarkers, DamagedFilesReadWithoutCrashOrHang) {
     {
         TestSession t;
         std::string bytes = good.substr(0, 200) + "MMarkerEvent";
-        EXPECT_TRUE(read_nuendo_markers(*t, bytes));
+        read_nuendo_markers(*t, bytes);  // read or refused, but never beyond the file
         EXPECT_LE(t->project.marker_list.size(), 1u);
     }
     // Name fields longer than the file, and negative.
