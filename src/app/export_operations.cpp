@@ -15,15 +15,29 @@ void ExportOperations::consolidate_fades(const std::string& save_base, const std
     rw::consolidate_fades(session_, save_base, chosen_file, hooks_);
 }
 
-void ExportOperations::produce_audio(const std::string& save_base, const std::string& chosen_file) {
+bool ExportOperations::produce_audio(const std::string& save_base, const std::string& chosen_file) {
     const Options& o = session_.options;
+    for (const std::string& folder : {audio_folder_of(save_base), save_base})
+        if (!session_.files.exists(folder)) folders_made_.push_back(folder);
     if (o.opt_split_stereo) {
         files_produced_ += split_export(session_, save_base, chosen_file, hooks_);
         split_channel_tracks();
     }
-    if (o.opt_copy_audio_to_subfolder || o.opt_short_file_names)
-        files_produced_ += copy_to_subfolder(session_, save_base, hooks_);
+    if (o.opt_copy_audio_to_subfolder || o.opt_short_file_names) {
+        CopyOutcome copied;
+        files_produced_ += copy_to_subfolder(session_, save_base, hooks_, &copied);
+        copies_.insert(copies_.end(), copied.copies.begin(), copied.copies.end());
+        if (copied.failed) return false;
+    }
     if (o.opt_convert_bit_rate) files_produced_ += convert_export(session_, save_base, hooks_);
+    return true;
+}
+
+void ExportOperations::undo_produced_audio() {
+    for (const std::string& file : copies_) session_.files.remove_file(file);
+    copies_.clear();
+    for (const std::string& folder : folders_made_) session_.files.remove_empty_folder(folder);
+    folders_made_.clear();
 }
 
 void ExportOperations::rename_files() { rename_export_files(session_); }

@@ -4,6 +4,7 @@
 // renamed files. The save frame calls these at their steps; the work itself is in media/.
 
 #include <string>
+#include <vector>
 
 #include "media/export_support.hpp"
 
@@ -17,8 +18,12 @@ public:
 
     // Clips with fades at least as long as themselves get one consolidated file.
     void consolidate_fades(const std::string& save_base, const std::string& chosen_file);
-    // Split (then one mono track per channel), copy and convert as the options ask.
-    void produce_audio(const std::string& save_base, const std::string& chosen_file);
+    // Split (then one mono track per channel), copy and convert as the options ask. False when a
+    // copy failed (it has said why): the save cannot go on with the files it promised.
+    bool produce_audio(const std::string& save_base, const std::string& chosen_file);
+    // Takes back what produce_audio made for a save that does not complete: the copies, and the
+    // project and "Audio Files" folders it made when they are left empty.
+    void undo_produced_audio();
     // Renaming after the user agreed to it.
     void rename_files();
     // Files split, copied, shortened or converted by this save.
@@ -30,6 +35,8 @@ private:
     Session& session_;
     ExportHooks hooks_;
     int files_produced_ = 0;
+    std::vector<std::string> copies_;
+    std::vector<std::string> folders_made_;  // innermost first
 };
 
 }  // namespace rw

@@ -425,7 +425,12 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             restore_clip_references(s);
             return CommandResult::cancelled;
         }
-        ops.produce_audio(p.save_base_name, *target);
+        if (!ops.produce_audio(p.save_base_name, *target)) {
+            // A copy the list would point at failed: no list that points at the originals.
+            ops.undo_produced_audio();
+            restore_clip_references(s);
+            return s.break_requested ? CommandResult::cancelled : CommandResult::refused;
+        }
         if (renaming) {
             ops.rename_files();
             app.views.files = file_rows(s);
@@ -436,16 +441,22 @@ CommandResult run_save_command(App& app, const MenuCommand& command) {
             build_marker_track(s, [&](trackliste&, eventliste& clip) { link_to_dummy_audio(s, clip); });
         if (p.track_list.empty()) append_track(p);
 
-        // 13.
+        // 13. A break while the media were produced writes no list; a writer stopped by the break
+        // writes nothing under the final name and returns false.
         bool written = false;
-        if (!io.save)
+        if (s.break_requested)
+            s.status("Saving is breaking!");
+        else if (!io.save)
             report_io_error(s, true, io.name + " files cannot be written yet.");
         else
             written = io.save(s, p.save_file_name);
 
         // 14.
         restore_clip_references(s);
-        if (!written) return CommandResult::refused;
+        if (!written) {
+            ops.undo_produced_audio();
+            return s.break_requested ? CommandResult::cancelled : CommandResult::refused;
+        }
         s.save_report.saved = true;
         s.save_report.media = static_cast<int64_t>(p.export_media_list.size());
         s.status("... " + p.save_file_name + " is created ! ");

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/exit_cleanup.hpp"
+
 namespace rw::cli {
 namespace {
 
@@ -11,8 +13,11 @@ std::atomic<bool> installed{false};
 
 extern "C" void on_interrupt(int) {
     interrupted.store(true);
-    // The next Ctrl+C is not caught: it ends the program.
-    std::signal(SIGINT, SIG_DFL);
+    // The next Ctrl+C is not waited for: it removes the temporaries and ends the program.
+    struct sigaction action {};
+    action.sa_handler = exit_cleanup_signal_handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace

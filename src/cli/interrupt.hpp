@@ -1,7 +1,7 @@
 #pragma once
 // Ctrl+C on the command line: the first one asks the running work to stop cleanly (the CliHost
 // turns it into the session's break request at its next process_events); a second one ends the
-// program at once.
+// program at once, after removing the temporaries of the outputs being written.
 
 namespace rw::cli {
 

@@ -215,7 +215,7 @@ bool convert_bit_depth(Session& session, audioliste& record, std::string& destin
     return Converter(session, record, target_bits, hooks).run(destination);
 }
 
-int copy_to_subfolder(Session& session, const std::string& save_base, const ExportHooks& hooks) {
+int copy_to_subfolder(Session& session, const std::string& save_base, const ExportHooks& hooks, CopyOutcome* outcome) {
     Project& p = session.project;
     const Options& o = session.options;
     const std::string audio_folder = audio_folder_of(save_base);
@@ -252,6 +252,7 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
             if (const FileStatus moved = session.files.move_file(r->file_path, destination); !moved) {
                 session.host.notify("Attention", "Cannot copy this file " + r->file_path + "\r\n" + moved.message,
                                     Icon::error);
+                if (outcome) outcome->failed = true;
                 break;
             }
             ++produced;
@@ -264,8 +265,10 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
             if (!copied.ok()) {
                 session.host.notify("Attention", "Cannot copy this file " + r->file_path + "\r\n" + copied.message,
                                     Icon::error);
+                if (outcome) outcome->failed = true;
                 break;
             }
+            if (outcome) outcome->copies.push_back(destination);
             ++produced;
         }
         r->file_path = destination;

@@ -4,6 +4,7 @@
 // they are.
 
 #include <string>
+#include <vector>
 
 #include "media/export_support.hpp"
 #include "model/records.hpp"
@@ -24,8 +25,14 @@ bool will_be_converted(const Session& session, const audioliste& record);
 // copies get short names). Offline files, files that will be converted and files already in the
 // audio folder are not copied unless their name must change. A video record is not copied but
 // points into the audio folder. A copy that fails shows "Cannot copy this file" and ends the
-// copying. Returns the files copied or renamed.
-int copy_to_subfolder(Session& session, const std::string& save_base, const ExportHooks& hooks = {});
+// copying. Returns the files copied or renamed; `outcome`, when given, receives the copies made
+// and whether a copy failed.
+struct CopyOutcome {
+    std::vector<std::string> copies;  // model paths of the files this run made
+    bool failed = false;
+};
+int copy_to_subfolder(Session& session, const std::string& save_base, const ExportHooks& hooks = {},
+                      CopyOutcome* outcome = nullptr);
 
 // Converts every online export record whose bit depth differs from project_bit_depth into a
 // ".wav" file in the audio folder and re-points it there. A failed conversion is logged and ends

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/exit_cleanup.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -153,6 +154,7 @@ struct FileAccess {
             if (fd >= 0) {
                 out.fd_ = fd;
                 out.temp_path_ = temp;
+                out.cleanup_slot_ = register_exit_cleanup(temp);
             } else if (errno != EEXIST) {
                 return errno_failure("cannot write", name, errno);
             }
@@ -333,6 +335,7 @@ FileResult<size_t> InputFile::read(void* buffer, size_t n) {
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       temp_path_(std::move(other.temp_path_)),
+      cleanup_slot_(std::exchange(other.cleanup_slot_, -1)),
       target_path_(std::move(other.target_path_)),
       name_(std::move(other.name_)),
       options_(other.options_),
@@ -348,6 +351,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         temp_path_ = std::move(other.temp_path_);
         other.temp_path_.clear();
+        cleanup_slot_ = std::exchange(other.cleanup_slot_, -1);
         target_path_ = std::move(other.target_path_);
         name_ = std::move(other.name_);
         options_ = other.options_;
@@ -365,6 +369,7 @@ void OutputFile::abort() {
     fd_ = -1;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
+    unregister_exit_cleanup(std::exchange(cleanup_slot_, -1));
     buffer_.clear();
 }
 
@@ -429,6 +434,7 @@ FileStatus OutputFile::commit() {
                                        : rename_no_replace(temp_path_, target_path_);
     if (err != 0) return fail(errno_failure("cannot write", name_, err));
     temp_path_.clear();
+    unregister_exit_cleanup(std::exchange(cleanup_slot_, -1));
     if (options_.sync) sync_folder(parent_of(target_path_));
     return {};
 }
@@ -562,6 +568,13 @@ FileStatus FileSystem::remove_file(const std::string& path) const {
     if (::lstat(host->c_str(), &st) != 0) return errno_failure("cannot remove", name, errno);
     if (S_ISDIR(st.st_mode)) return failure(FileError::is_a_folder, "cannot remove", name);
     if (::unlink(host->c_str()) != 0) return errno_failure("cannot remove", name, errno);
+    return {};
+}
+
+FileStatus FileSystem::remove_empty_folder(const std::string& path) const {
+    const auto host = volumes_.to_host(path);
+    if (!host) return offline("cannot remove", path);
+    if (::rmdir(host->c_str()) != 0) return errno_failure("cannot remove", model_name(path, *host), errno);
     return {};
 }
 

@@ -150,6 +150,7 @@ private:
 
     int fd_ = -1;
     std::string temp_path_;    // host
+    int cleanup_slot_ = -1;    // the temporary's entry in the table a signal clears (exit_cleanup)
     std::string target_path_;  // host
     std::string name_;         // for messages
     WriteOptions options_;
@@ -230,6 +231,8 @@ public:
     FileStatus move_file(const std::string& from, const std::string& to) const;
     // Removes a file (never a folder).
     FileStatus remove_file(const std::string& path) const;
+    // Removes a folder that holds nothing (one that holds files stays, and says so).
+    FileStatus remove_empty_folder(const std::string& path) const;
     // Overwrites bytes inside an existing file, in place (a field of a header that the user asked
     // to edit). The file keeps its size: a range that does not lie wholly inside it is refused
     // with `too_large` and nothing is written.

@@ -25,8 +25,8 @@ struct ListFile;
 // Reads the arrangement into the project the frame has just reset: project_offset,
 // project_frame_rate, project_sample_rate, marker_count and marker_list, nothing else. A refused
 // file ("force Nuendo Header!", "force Nuendo Format!", "force framerate.\r\n") is reported
-// through report_io_error and keeps what was set before; the Load still completes (true). False
-// only when the sample rate is not a whole number (reported as an unexpected error).
+// through report_io_error, keeps what was set before and gives false, as does a sample rate that
+// is not a whole number (reported as an unexpected error): the Load then ends as refused.
 bool read_nuendo_markers(Session& session, std::string_view bytes);
 
 // The offset 12 bytes in front of the first "MMarkerEvent" (any letter case) within the first

@@ -124,9 +124,8 @@ public:
         const auto fps = frame_rate_of(code);
         if (!fps) {
             s_.status("ERROR ! force Framerate.");
-            refuse("force framerate.\r\n");
             p_.project_frame_rate = 0;
-            return true;
+            return refuse("force framerate.\r\n");
         }
         p_.project_frame_rate = *fps;
 
@@ -161,9 +160,10 @@ public:
     }
 
 private:
+    // A refused file ends the load as refused: the Load frame then reports no list as loaded.
     bool refuse(const std::string& text) {
         report_io_error(s_, true, text);
-        return true;
+        return false;
     }
 
     bool not_a_whole_rate() {

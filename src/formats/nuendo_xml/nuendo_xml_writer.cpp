@@ -502,6 +502,7 @@ bool save_nuendo_xml_list(Session& session, const std::string& model_path) {
     }
     ByteSink out;
     write_nuendo_xml(session, out, code);
+    if (session.break_requested) return false;  // a list stopped part-way is no list
     const FileStatus status = session.files.write_file_atomic(model_path, out.bytes(), session.output_options(model_path));
     if (!status.ok()) {
         report_io_error(session, true, status.message);

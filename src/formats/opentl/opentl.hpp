@@ -17,11 +17,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/format_registry.hpp"
 #include "model/records.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
+#include "platform/exit_cleanup.hpp"
 
 namespace rw {
 
@@ -115,9 +117,11 @@ void read_tl_gain_events(TlReader& r, TextInput& in, trackliste& track);
 
 // The TRAK blocks into the list and one track file per selected track, in `track_folder`, named
 // after `list_stem`. Returns the names of the track files that could not be written (empty when
-// all were).
+// all were); the paths of those written are added to `written`, and their files to `pending`
+// (removed should a signal end the program before the list is written), when these are given.
 std::string write_tl_track_files(Session& session, ByteSink& list, const std::string& track_folder,
-                                 const std::string& list_stem);
+                                 const std::string& list_stem, std::vector<std::string>* written = nullptr,
+                                 PendingFiles* pending = nullptr);
 void write_tl_gain_list(Session& session, ByteSink& out, const trackliste& track);
 void write_tl_markers(Session& session, ByteSink& out);
 

@@ -12,6 +12,7 @@
 #include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "model/text_output.hpp"
+#include "platform/exit_cleanup.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -111,7 +112,7 @@ void write_event(Session& s, TlOut& out, const eventliste& c) {
 }
 
 // One track file; false when it could not be written.
-bool write_track_file(Session& s, trackliste& t, const std::string& path) {
+FileStatus write_track_file(Session& s, trackliste& t, const std::string& path) {
     Project& p = s.project;
     const Options& o = s.options;
     ByteSink bytes;
@@ -141,7 +142,7 @@ bool write_track_file(Session& s, trackliste& t, const std::string& path) {
     if (o.opt_save_automation) write_tl_gain_list(s, bytes, t);
     out.end();
     s.status("creating " + path);
-    return s.files.write_file_atomic(path, bytes.bytes(), WriteOptions{false, true}).ok();
+    return s.files.write_file_atomic(path, bytes.bytes(), WriteOptions{false, true});
 }
 
 // The next free track file name: base + ".trk", base#1.trk ... or base1, base2 ... A name with
@@ -155,7 +156,8 @@ std::string free_track_file_name(Session& s, const std::string& base, const std:
 }  // namespace
 
 std::string write_tl_track_files(Session& s, ByteSink& list, const std::string& track_folder,
-                                 const std::string& list_stem) {
+                                 const std::string& list_stem, std::vector<std::string>* written,
+                                 PendingFiles* pending) {
     Project& p = s.project;
     TlOut out(s, list, 1);  // inside TKLS
     std::string failed;
@@ -176,7 +178,14 @@ std::string write_tl_track_files(Session& s, ByteSink& list, const std::string& 
         write_file_block(out, file_system, serial, path);
         out.close();
         out.close();
-        if (!write_track_file(s, *t, path)) failed += (failed.empty() ? "" : "\r\n") + path;
+        // Entered before it is written, so that no moment is left between its rename and its entry.
+        if (pending) {
+            if (const auto host = s.volumes.to_host(path)) pending->add(*host);
+        }
+        if (const FileStatus status = write_track_file(s, *t, path); !status.ok())
+            failed += (failed.empty() ? "" : "\r\n") + path + " (" + status.message + ")";
+        else if (written)
+            written->push_back(path);
     }
     return failed;
 }
@@ -241,19 +250,44 @@ bool save_opentl_list(Session& s, const std::string& model_path) {
     out.entry("TKSQ", "0");
     out.open("TKLS");
 
+    // The list and its track files are one save: when a part fails, the track files written and a
+    // "Track Files" folder made for them are removed again, and no list is written.
     const std::string list_folder = model_folder(model_path);
     const std::string track_folder = model_join(list_folder, "Track Files");
-    if (!s.files.is_folder(track_folder) && !s.files.create_folders(track_folder).ok())
-        report_io_error(s, true, "FEHLER !! Kann keinen Ordner \\Track Files\\ auf " + list_folder + " anlegen.");
-    const std::string failed = write_tl_track_files(s, list, track_folder, model_stem(model_path));
+    const bool folder_made = !s.files.is_folder(track_folder);
+    if (folder_made) {
+        if (const FileStatus made = s.files.create_folders(track_folder); !made.ok()) {
+            report_io_error(s, true,
+                            "FEHLER !! Kann keinen Ordner \\Track Files\\ auf " + list_folder + " anlegen.\r\n" +
+                                made.message);
+            return false;
+        }
+    }
+    std::vector<std::string> track_files;
+    PendingFiles pending;  // a signal before the list is written takes the track files with it
+    auto undo_track_files = [&] {
+        for (const std::string& f : track_files) s.files.remove_file(f);
+        if (folder_made) s.files.remove_empty_folder(track_folder);
+    };
+    const std::string failed =
+        write_tl_track_files(s, list, track_folder, model_stem(model_path), &track_files, &pending);
     out.close();
     write_tl_markers(s, list);
     out.end();
     s.out_indent = 0;
 
-    if (!failed.empty()) report_io_error(s, true, "These track files could not be written:\r\n" + failed);
+    if (!failed.empty()) {
+        undo_track_files();
+        report_io_error(s, true, "These track files could not be written:\r\n" + failed);
+        return false;
+    }
+    if (s.break_requested) {
+        undo_track_files();
+        return false;
+    }
     const FileStatus status = s.files.write_file_atomic(model_path, list.bytes(), s.output_options(model_path));
     if (!status.ok()) {
+        undo_track_files();
         report_io_error(s, true, status.message);
         return false;
     }

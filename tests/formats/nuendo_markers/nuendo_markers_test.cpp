@@ -143,7 +143,7 @@ TEST(NuendoMarkers, HeaderAndContainerChecks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestSession t;
-        EXPECT_TRUE(read_nuendo_markers(*t, c.a.bytes()));
+        EXPECT_EQ(read_nuendo_markers(*t, c.a.bytes()), c.refusal == nullptr);  // a refusal is no load
         if (c.refusal) {
             EXPECT_EQ(texts(t.host), std::vector<std::string>{std::string(c.refusal) + "\r\nIO-Error Nr 0"});
             EXPECT_EQ(t->project.project_sample_rate, 0);
@@ -164,7 +164,7 @@ TEST(NuendoMarkers, FrameRateCodes) {
         Arrangement a;
         a.frame_code = c.code;
         a.markers = {{"M"}};
-        EXPECT_TRUE(read_nuendo_markers(*t, a.bytes()));
+        EXPECT_EQ(read_nuendo_markers(*t, a.bytes()), c.fps != 0);
         EXPECT_EQ(t->project.project_frame_rate, c.fps);
         if (c.fps) {
             EXPECT_TRUE(t.host.messages.empty());
@@ -297,7 +297,7 @@ TEST(NuendoMarkers, DamagedFilesReadWithoutCrashOrHang) {
     {
         TestSession t;
         std::string bytes = good.substr(0, 200) + "MMarkerEvent";
-        EXPECT_TRUE(read_nuendo_markers(*t, bytes));
+        read_nuendo_markers(*t, bytes);  // read or refused, but never beyond the file
         EXPECT_LE(t->project.marker_list.size(), 1u);
     }
     // Name fields longer than the file, and negative.
