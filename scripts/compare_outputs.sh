@@ -10,12 +10,15 @@ old="$1"; new="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="${3:-$(mktemp -d)}"
 formats=(samplitude samplitude15 aes31 cmx opentl nuendo-xml pt5 vegas)
-inputs=("$root/examples/dialog.edl" "$root"/tests/fixtures/corpus/cmx/*.edl "$root"/tests/fixtures/corpus/cmx/*.EDL
-        "$root"/tests/fixtures/corpus/aes31/*.adl "$root"/tests/fixtures/corpus/nuendo/*.xml)
+# The inputs are copied first: a save that splits files makes its project folder beside its input.
+mkdir -p "$work/in"
+cp "$root/examples/dialog.edl" "$root"/tests/fixtures/corpus/cmx/*.[eE][dD][lL] "$root"/tests/fixtures/corpus/aes31/*.adl \
+    "$root"/tests/fixtures/corpus/nuendo/*.xml "$work/in/"
+inputs=("$work"/in/*)
 differ=0 compared=0
 for side in old new; do
     prog="$old"; [ "$side" = new ] && prog="$new"
-    rm -rf "$work/run"
+    rm -rf "$work/run" "$work/in"/*/
     for in in "${inputs[@]}"; do
         name="$(basename "$in")"
         for to in "${formats[@]}"; do
