@@ -66,8 +66,10 @@ TEST(CliDefaults, EveryWriterSaysWhatItWrote) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         test::TempDir dir;
-        const auto r = cli(dir, std::string("convert examples/dialog.edl --fps 25 --yes") + volume + " --to " + c.to +
-                                    " -o " + (dir / c.file).string());
+        // A copy of the list: a save that produces audio makes its project folder beside its input.
+        const auto list = dir.write("dialog.edl", test::read_file_bytes(fs::path(RW_EXAMPLES) / "dialog.edl"));
+        const auto r = cli(dir, "convert " + list.string() + " --fps 25 --yes" + volume + " --to " + c.to + " -o " +
+                                    (dir / c.file).string());
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.err.find(std::string(": ") + c.summary + "\n"), std::string::npos) << r.err;
     }

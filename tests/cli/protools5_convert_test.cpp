@@ -26,7 +26,9 @@ nlohmann::json project(const test::TempDir& dir, const std::string& list, const 
 TEST(CliProtools5, ExampleGoesToASessionAndBack) {
     test::TempDir dir;
     const std::string target = (dir / "dialog.pt5").string();
-    auto r = cli(dir, "convert examples/dialog.edl --volume E:=examples/audio --fps 25 --to pt5 -o " + target);
+    // A copy of the list: the session's audio goes into a project folder beside its input.
+    const auto list = dir.write("dialog.edl", test::read_file_bytes(fs::path(RW_EXAMPLES) / "dialog.edl"));
+    auto r = cli(dir, "convert " + list.string() + " --volume E:=examples/audio --fps 25 --to pt5 -o " + target);
     ASSERT_EQ(r.code, 0) << test::read_file_bytes(dir / "stderr.txt");
     const fs::path session = dir / "dialog" / "dialog.pt5";
     EXPECT_EQ(r.out, session.string() + "\n");
@@ -60,7 +62,8 @@ TEST(CliProtools5, ExampleGoesToASessionAndBack) {
 
 TEST(CliProtools5, MacOutputCanBeSwitchedOff) {
     test::TempDir dir;
-    auto r = cli(dir, "convert examples/dialog.edl --volume E:=examples/audio --fps 25 --to pt5 "
+    const auto list = dir.write("dialog.edl", test::read_file_bytes(fs::path(RW_EXAMPLES) / "dialog.edl"));
+    auto r = cli(dir, "convert " + list.string() + " --volume E:=examples/audio --fps 25 --to pt5 "
                       "--set MacOSX_Output_Generate=0 -o " + (dir / "plain.pt5").string());
     ASSERT_EQ(r.code, 0) << test::read_file_bytes(dir / "stderr.txt");
     EXPECT_TRUE(fs::exists(dir / "plain" / "plain.pt5"));
