@@ -118,15 +118,7 @@ TEST(CliHalfResults, AnOpenTlSaveWhosePartsFailWritesNothing) {
 // The program run as run_cli runs it, with files limited to `max_kb` KB: a write beyond that
 // fails as on a full disk.
 CliOutput run_cli_with_small_disk(const TempDir& dir, const std::string& args, int max_kb) {
-    const std::string command = "ulimit -f " + std::to_string(max_kb * 2) + " && trap '' XFSZ && RW_SETTINGS=" +
-                                q(dir / "settings.reg") + " " + shell_quote(RW_CLI_PATH) + " " + args + " 2>" +
-                                q(dir / "stderr.txt");
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    return {WEXITSTATUS(status), out, read_file_bytes(dir / "stderr.txt")};
+    return run_cli(dir, args, false, "ulimit -f " + std::to_string(max_kb * 2) + " && trap '' XFSZ");
 }
 
 // --copy-audio promises a list that points at the copies: a copy that fails fails the save, and

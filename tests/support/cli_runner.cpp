@@ -6,8 +6,9 @@
 
 namespace rw::test {
 
-CliOutput run_cli(const TempDir& dir, const std::string& args, bool in_checkout) {
+CliOutput run_cli(const TempDir& dir, const std::string& args, bool in_checkout, const std::string& setup) {
     const std::string command =
+        (setup.empty() ? std::string() : setup + " && ") +
         (in_checkout ? "cd " + shell_quote(std::filesystem::path(RW_EXAMPLES).parent_path().string()) + " && " : std::string()) +
         "RW_SETTINGS=" + shell_quote((dir / "settings.reg").string()) + " " + shell_quote(RW_CLI_PATH) + " " + args +
         " 2>" + shell_quote((dir / "stderr.txt").string());
