@@ -26,7 +26,7 @@ struct CorpusList {
 const CorpusList corpus[] = {
     // Avid 29.97 drop-frame list with a byte-order mark, wrapped comments, FCM changes between
     // the halves of transitions and overlapping video events (edit clearing thins them out).
-    {"edlgenius_070816_EG101_HEISTS_ROUGH_CUT_SOURCES_PART_1.edl", 30, {"V"}, {400}, "01:00:00:00", "01:11:50:08", 537},
+    {"edlgenius_070816_EG101_HEISTS_ROUGH_CUT_SOURCES_1.edl", 30, {"V"}, {400}, "01:00:00:00", "01:11:50:08", 537},
     {"edlgenius_cmx3600.edl", 30, {"V"}, {9}, "01:00:00:00", "01:00:47:15", 9},
     // The same cut in the File32 layout: "*FROM" joined to its asterisk, 32-character reels.
     {"edlgenius_file32.edl", 30, {"V"}, {9}, "01:00:00:00", "01:00:47:15", 9},
