@@ -34,6 +34,7 @@ int run_split(const SplitRequest& request, std::ostream& out, std::ostream& err)
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     bool failed = false;
     bool stopped = false;
+    bool interrupted_after_split = false;
     for (const std::string& given : request.paths) {
         if (stopped) break;
         std::error_code ec;
@@ -58,7 +59,9 @@ int run_split(const SplitRequest& request, std::ostream& out, std::ostream& err)
         if (run.interrupted()) stopped = true;
         const auto counts = stopped ? AudioSplitter::SplitCounts{} : splitter.split_highlighted();
         if (counts.failed > 0) failed = true;
-        if (counts.stopped || run.interrupted()) stopped = true;
+        if (counts.stopped) stopped = true;
+        // Ctrl+C after the last file of this path was split: its files are whole and stay.
+        else if (run.interrupted()) stopped = interrupted_after_split = true;
         run.host().finish_line();
         run.print_new_log();
 
@@ -85,7 +88,8 @@ int run_split(const SplitRequest& request, std::ostream& out, std::ostream& err)
     }
     if (request.json) out << array.dump(2) << "\n";
     if (stopped) {
-        run.complain("stopped (Ctrl+C); the file being split was removed again");
+        run.complain(interrupted_after_split ? "stopped (Ctrl+C); the files split before it stay"
+                                             : "stopped (Ctrl+C); the file being split was removed again");
         return 130;
     }
     return failed ? 1 : 0;

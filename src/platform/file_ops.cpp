@@ -150,13 +150,18 @@ struct FileAccess {
         for (int attempt = 0; attempt < 100 && out.fd_ < 0; ++attempt) {
             const std::string temp = folder + (folder == "/" ? "" : "/") + ".rw-tmp-" + std::to_string(::getpid()) +
                                      "-" + std::to_string(counter++);
+            // Entered before it exists, so that a signal leaves no moment in which the temporary is
+            // on disk but not in the table (removing a name not yet created does nothing).
+            const int slot = register_exit_cleanup(temp);
             const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 out.fd_ = fd;
                 out.temp_path_ = temp;
-                out.cleanup_slot_ = register_exit_cleanup(temp);
-            } else if (errno != EEXIST) {
-                return errno_failure("cannot write", name, errno);
+                out.cleanup_slot_ = slot;
+            } else {
+                const int err = errno;
+                unregister_exit_cleanup(slot);
+                if (err != EEXIST) return errno_failure("cannot write", name, err);
             }
         }
         if (out.fd_ < 0) return failure(FileError::exists, "cannot write", name);

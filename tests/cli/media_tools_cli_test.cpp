@@ -203,9 +203,16 @@ TEST_F(MediaToolsCli, CtrlCDuringASplitLeavesNoPartialOutput) {
                                " & pid=$!; for i in $(seq 1 4000); do [ $(ls -A " + shell_quote(big.string()) +
                                " | wc -l) -gt 1 ] && break; sleep 0.005; done; kill -INT $pid; wait $pid; echo $?";
     const auto r = run_command(script);
-    EXPECT_EQ(r.out, "130\n") << read_file_bytes(dir / "stderr.txt");
-    EXPECT_EQ(folder_names(big), (std::vector<std::string>{"long.wav"}));
-    EXPECT_NE(read_file_bytes(dir / "stderr.txt").find("stopped (Ctrl+C)"), std::string::npos);
+    const std::string said = read_file_bytes(dir / "stderr.txt");
+    // On a loaded machine the interrupt may come only after the last mono file was written, or even
+    // after the program ended: then the split is whole and says so; otherwise nothing of it stays.
+    if (r.out == "0\n" || said.find("the files split before it stay") != std::string::npos) {
+        EXPECT_EQ(folder_names(big).size(), 7u) << said;
+    } else {
+        EXPECT_EQ(r.out, "130\n") << said;
+        EXPECT_EQ(folder_names(big), (std::vector<std::string>{"long.wav"}));
+        EXPECT_NE(said.find("stopped (Ctrl+C); the file being split was removed again"), std::string::npos) << said;
+    }
 }
 
 }  // namespace
