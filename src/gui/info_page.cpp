@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/offset_entries.hpp"
 #include "app/views.hpp"
 #include "gui/qt_text.hpp"
 #include "model/session.hpp"
