@@ -65,6 +65,14 @@ OffsetDisplay enter_session_start(Session& session, std::string_view edit_text) 
     if (p.project_end + offset > entered_timecode(session, "23:59:59:00")) {
         show_error(session, "offset value to high! (project end over 24 hours)");
     } else {
+        // The entry is whole frames: a start between two frames is moved onto the one typed, and
+        // the user is told by how much more than the frames shown.
+        const int64_t old_start = p.project_start + p.project_offset;
+        const TimeBase base = project_time_base(p, true).value_or(TimeBase{});
+        const int64_t past_frame = old_start % base.samples_per_frame();
+        if (past_frame != 0 && offset != p.project_offset)
+            session.status("Project start set to the whole frame " + std::string(edit_text) + ": it was " +
+                           std::to_string(past_frame) + " samples past " + format_timecode(p, old_start));
         p.project_offset = offset;
         if (offset < 0) p.offset_sign = -1;
         else if (offset > 0) p.offset_sign = 1;
