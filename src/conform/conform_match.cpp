@@ -14,6 +14,7 @@
 #include "media/header_reader.hpp"
 #include "media/media_registry.hpp"
 #include "media/viewer_csv.hpp"
+#include "model/project_ops.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
 
@@ -233,7 +234,10 @@ bool scan_conform_folder(Session& session, const std::string& folder, int32_t& c
         if (e.is_folder || !conform_extension(e.path)) continue;
         audioliste rec;
         rec.file_path = e.path;
-        read_media_header(session, e.path, rec);
+        {
+            MediaCountsKept kept(session.project);  // a recorder file is not one of the project's media
+            read_media_header(session, e.path, rec);
+        }
         rec.file_path = e.path;
         rec.file_index = 0;
         rec.source_origin = 0;

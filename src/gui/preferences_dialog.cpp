@@ -405,6 +405,9 @@ bool TPagesDlg::run(Options& options, const OptionsRequest& request) {
     save_status_ = request.save_status;
     show_settings(false);
     apply_controls(controls_);
+    // OK is the default button every time the dialog opens, whichever button closed it last.
+    ui_->OKBtn->setDefault(true);
+    ui_->OKBtn->setFocus();
     const bool confirmed = exec() == QDialog::Accepted;
     save_status_.clear();
     ui_->SaveStatus->hide();

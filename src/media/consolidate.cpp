@@ -22,16 +22,8 @@ bool oversized(uint32_t fade, const eventliste& c) {
 // The header of a file the project already counted: read again for its state and format, without
 // counting the file a second time in the project's statistics.
 void read_header_uncounted(Session& session, const std::string& path, audioliste& record) {
-    Project& p = session.project;
-    const int32_t counts[] = {p.wav_count, p.aif_count, p.other_format_count, p.diff_rate_file_count,
-                              p.wav_timestamp_count, p.aif_timestamp_count};
+    MediaCountsKept kept(session.project);
     read_media_header(session, path, record);
-    p.wav_count = counts[0];
-    p.aif_count = counts[1];
-    p.other_format_count = counts[2];
-    p.diff_rate_file_count = counts[3];
-    p.wav_timestamp_count = counts[4];
-    p.aif_timestamp_count = counts[5];
 }
 
 std::string media_path_of(Session& session, const eventliste& clip) {

@@ -39,7 +39,10 @@ bool AudioSplitter::append_row(const std::string& path) {
     audioliste r;
     r.file_path = path;
     r.orig_file_path = path;
-    read_media_header(s_, path, r);
+    {
+        MediaCountsKept kept(s_.project);  // a file to split is not one of the project's media
+        read_media_header(s_, path, r);
+    }
     // The header reader gives way to a break before it reads: the record is not complete then.
     if (s_.break_requested) return false;
     r.file_index = ++running_number_;

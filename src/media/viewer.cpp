@@ -3,6 +3,7 @@
 #include "media/audio_listing.hpp"
 #include "media/export_support.hpp"
 #include "media/header_reader.hpp"
+#include "model/project_ops.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
@@ -112,7 +113,10 @@ bool BwfViewer::list_folder(const std::string& folder, bool sub_folders) {
         audioliste r;
         r.file_path = path;
         r.orig_file_path = path;
-        read_media_header(s_, path, r);
+        {
+            MediaCountsKept kept(s_.project);  // a listed file is not one of the project's media
+            read_media_header(s_, path, r);
+        }
         if (s_.break_requested) break;  // the header reader stopped before it read
         r.min_rec_in = r.length;
         r.max_rec_out = 0;

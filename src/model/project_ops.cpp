@@ -8,6 +8,24 @@
 
 namespace rw {
 
+MediaCountsKept::MediaCountsKept(Project& project)
+    : project_(project),
+      wav_(project.wav_count),
+      wav_timestamp_(project.wav_timestamp_count),
+      aif_(project.aif_count),
+      aif_timestamp_(project.aif_timestamp_count),
+      other_(project.other_format_count),
+      different_rate_(project.diff_rate_file_count) {}
+
+MediaCountsKept::~MediaCountsKept() {
+    project_.wav_count = wav_;
+    project_.wav_timestamp_count = wav_timestamp_;
+    project_.aif_count = aif_;
+    project_.aif_timestamp_count = aif_timestamp_;
+    project_.other_format_count = other_;
+    project_.diff_rate_file_count = different_rate_;
+}
+
 void reset_project(Session& session) {
     Project& p = session.project;
     p.media_list.clear();

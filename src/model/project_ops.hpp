@@ -12,6 +12,21 @@ namespace rw {
 struct Project;
 struct Session;
 
+// Keeps the project's media statistics (files per format, with a timestamp, at another sample
+// rate) as they are while headers of files that are not the project's media are read: a tool's
+// folder scan, or a header of a counted file read again.
+class MediaCountsKept {
+public:
+    explicit MediaCountsKept(Project& project);
+    ~MediaCountsKept();
+    MediaCountsKept(const MediaCountsKept&) = delete;
+    MediaCountsKept& operator=(const MediaCountsKept&) = delete;
+
+private:
+    Project& project_;
+    int32_t wav_, wav_timestamp_, aif_, aif_timestamp_, other_, different_rate_;
+};
+
 // Clears the project to its empty state (kept values stay) and restores the per-project save
 // options. Every Load calls it before it reads; an Import never does.
 void reset_project(Session& session);

@@ -153,6 +153,24 @@ private slots:
         QCOMPARE(control<QSlider>(d, "ClipGainReduce")->value(), 0);
     }
 
+    void enterIsOkEveryTimeTheDialogOpens() {
+        // Cancel clicked once keeps the focus in the dialog for its next showing.
+        with_preferences([](QWidget* d) {
+            QApplication::setActiveWindow(d);
+            control(d, "CancelBtn")->setFocus();
+            click(d, "CancelBtn");
+        });
+        with_preferences([](QWidget* d) {
+            QApplication::setActiveWindow(d);
+            control<QCheckBox>(d, "AUTO_EDIT_CLEAR")->setChecked(false);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && d->isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        QVERIFY(!f->session.options.opt_edit_clear);
+        QVERIFY(f->window->preferences().isHidden());
+    }
+
     void separatorTakesOnlyItsSigns() {
         with_preferences([this](QWidget* d) {
             auto* sign = control<QLineEdit>(d, "SeparateSignCSV");

@@ -187,6 +187,37 @@ private slots:
         QVERIFY(!f->session.break_requested);
     }
 
+    void toolScansLeaveTheProjectsFileCountsAlone() {
+        f->load_example();
+        const QString formats = f->label("FileFormat_online");
+        const QString other_rate = f->label("Files_div_Samplerate");
+        const int32_t wavs = f->session.project.wav_count, stamped = f->session.project.wav_timestamp_count;
+        write(rec + "/a_mono.wav", take(1));
+        write(rec + "/b_stereo.wav", take(2, "Boom,Lav1"));
+        write(rec + "/Day2/c_poly.wav", take(4));
+
+        TSplitter& splitter = f->window->splitter_window();
+        splitter.show();
+        f->script.then(choose(rec));
+        QTest::mouseClick(splitter.findChild<QPushButton*>(QStringLiteral("SplitterBrowse")), Qt::LeftButton);
+        QCOMPARE(splitter.findChild<QTreeWidget*>(QStringLiteral("Splitt_List"))->topLevelItemCount(), 3);
+        splitter.close();
+
+        TVIEWER& viewer = f->window->viewer_window();
+        viewer.show();
+        f->script.then(choose(rec));
+        QTest::mouseClick(viewer.findChild<QPushButton*>(QStringLiteral("BWF_View_browse")), Qt::LeftButton);
+        QCOMPARE(viewer.findChild<QTreeWidget*>(QStringLiteral("File_view_list"))->topLevelItemCount(), 3);
+        viewer.close();
+
+        f->window->show_views();
+        QCOMPARE(f->label("FileFormat_online"), formats);
+        QCOMPARE(f->label("Files_div_Samplerate"), other_rate);
+        QCOMPARE(f->session.project.wav_count, wavs);
+        QCOMPARE(f->session.project.wav_timestamp_count, stamped);
+        QVERIFY(formats.startsWith(QString::number(wavs) + QStringLiteral(" WAV")));
+    }
+
     void viewerListsSavesReadsBackAndWritesChannelNames() {
         write(rec + "/boom.wav", take(1, "Boom"));
         write(rec + "/stereo.wav", take(2, "Boom,Lav1"));
