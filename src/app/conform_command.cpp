@@ -19,7 +19,7 @@ bool run_conform_command(App& app, const std::function<void()>& show_dialog) {
 CommandResult save_conform_log(Session& s) {
     if (!s.project.project_loaded) return CommandResult::refused;
     s.status("save Log file ...          ");
-    std::string proposed = model_join(s.program_path, "Reelwrangler");
+    std::string proposed = model_join(proposed_report_folder(s), "Reelwrangler");
     unique_file_name(s, proposed, ".log");
     FileDialog d;
     d.title = "Save as Log file";

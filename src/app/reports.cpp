@@ -1,5 +1,7 @@
 #include "app/reports.hpp"
 
+#include <cstdlib>
+
 #include <ctime>
 #include <exception>
 #include <string_view>
@@ -384,6 +386,14 @@ CommandResult run_edits_csv_export(App& app) {
     return CommandResult::done;
 }
 
+std::string proposed_report_folder(Session& s) {
+    const std::string& loaded = s.project.loaded_file_name;
+    if (!loaded.empty() && !model_folder(loaded).empty()) return model_folder(loaded);
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        if (auto model = s.volumes.to_model(home)) return *model;
+    return s.program_path;
+}
+
 CommandResult run_save_log_command(App& app) {
     Session& s = app.session;
     try {
@@ -391,8 +401,8 @@ CommandResult run_save_log_command(App& app) {
         const WriteScope writing(app);
         s.status("save Log file ...");
         const std::string& loaded = s.project.loaded_file_name;
-        const std::string proposed =
-            model_join(s.program_path, loaded.empty() ? "Reelwrangler.log" : model_file_name(loaded) + ".log");
+        const std::string proposed = model_join(proposed_report_folder(s),
+                                                loaded.empty() ? "Reelwrangler.log" : model_file_name(loaded) + ".log");
         const auto path = choose_report_file(
             s, "Save as Log file",
             {{"log file (*.log)", "*.log"}, {"text file (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}}, proposed,

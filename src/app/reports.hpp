@@ -43,8 +43,13 @@ LogWrite write_log_file(Session& session, const std::string& model_path, const R
 CommandResult run_marker_csv_export(App& app);
 CommandResult run_edits_csv_export(App& app);
 
+// The folder a save dialog for a report of the project opens in: the loaded list's folder, else
+// the home folder, else the program's folder.
+std::string proposed_report_folder(Session& session);
+
 // Program > "Save Log File": the save dialog with the proposed name, the log file of media_list,
-// then the file opened with the program the system associates with it.
+// then the file opened with the program the system associates with it (the host says where it
+// is when there is none).
 CommandResult run_save_log_command(App& app);
 
 }  // namespace rw

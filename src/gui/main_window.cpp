@@ -16,6 +16,7 @@
 #include "app/views.hpp"
 #include "formats/format_registry.hpp"
 #include "gui/about_box.hpp"
+#include "gui/document_window.hpp"
 #include "gui/folder_chooser.hpp"
 #include "gui/info_page.hpp"
 #include "gui/list_pages.hpp"
@@ -139,6 +140,7 @@ THauptprogramm::THauptprogramm(App& app, QtHost& host, QWidget* parent)
     viewer_ = new TVIEWER(app_.session, [this] { show_help(); }, this);
     splitter_ = new TSplitter(app_.session, [this] { show_help(); }, this);
     reconform_ = new TReconformDlg(app_.session, this);
+    document_ = new DocumentWindow(this);
 
     preferences_->on_help = [this] { show_help(); };
     preferences_->on_cancelled = [this] { files_->show_views(); };
@@ -150,7 +152,7 @@ THauptprogramm::THauptprogramm(App& app, QtHost& host, QWidget* parent)
         show_views();
     };
     about_->on_licence = [this] {
-        host_.open_document(resource_file("Licence.txt"));
+        document_->show_file(QStringLiteral("Licence Agreement"), qt_path(resource_file("Licence.txt")));
     };
     about_->on_icon = [this] {
         splash_->show();
@@ -315,7 +317,7 @@ void THauptprogramm::page_chosen(int index) {
 void THauptprogramm::show_help() {
     const QString folder = QCoreApplication::applicationDirPath();
     if (const auto model = app_.session.volumes.to_model(host_path(folder))) app_.session.program_path = *model;
-    host_.open_document(resource_file("help.htm"));
+    document_->show_file(QStringLiteral("Reelwrangler Help"), qt_path(resource_file("help.htm")));
 }
 
 void THauptprogramm::ask_break() {

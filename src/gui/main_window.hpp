@@ -18,6 +18,7 @@ class QTabWidget;
 
 namespace rw::gui {
 
+class DocumentWindow;
 class QtHost;
 class TPagesDlg;
 class TselFramesSamples;
@@ -87,6 +88,7 @@ public:
     TSplitter& splitter_window() { return *splitter_; }
     TVIEWER& viewer_window() { return *viewer_; }
     TReconformDlg& reconform_dialog() { return *reconform_; }
+    DocumentWindow& document_window() { return *document_; }
 
     // The menu item of a component name ("LoadSamplitudeEDL"); nullptr when there is none.
     QAction* action(const std::string& component) const;
@@ -94,7 +96,7 @@ public:
     void run_menu_command(const MenuCommand& command);
     // Puts the views into every widget: caption, pages, lists, enabled states, menus.
     void show_views();
-    // "Help...": help.htm beside the program, opened with the system's program for it.
+    // "Help...": help.htm beside the program, shown in the program's document window.
     void show_help();
     // The break key's question.
     void ask_break();
@@ -137,6 +139,7 @@ private:
     TSplitter* splitter_ = nullptr;
     TVIEWER* viewer_ = nullptr;
     TReconformDlg* reconform_ = nullptr;
+    DocumentWindow* document_ = nullptr;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
     bool running_ = false;       // a command runs; another one waits for it

@@ -148,7 +148,10 @@ std::optional<Rates> QtHost::ask_rates(const RateRequest& request) {
 }
 
 void QtHost::open_document(const std::string& host_path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qt_path(host_path)));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(qt_path(host_path)))) return;
+    // No desktop program to open it (no xdg-open): the user is told where the file is.
+    message(MessageBox{"Reelwrangler", host_path + " is saved; no program was found to open it.", Icon::information,
+                       button_ok, button_ok});
 }
 
 }  // namespace rw::gui

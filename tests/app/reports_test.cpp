@@ -308,7 +308,8 @@ TEST_F(ReportCommands, SaveLogFileWritesAndOpensIt) {
     EXPECT_EQ(d.title, "Save as Log file");
     EXPECT_EQ(d.filters.at(0).caption, "log file (*.log)");
     EXPECT_EQ(d.file_name, "sc\xE8ne.edl.log");
-    EXPECT_EQ(d.folder, dir.path().string());
+    // The dialog opens beside the loaded list, never in the program's folder.
+    EXPECT_EQ(d.folder, (dir / "Lists").string());
     EXPECT_EQ(test::read_file_bytes(dir / "scene.log"), log_file_text(s, p.media_list, true));
     EXPECT_EQ(ts.host.opened_documents, std::vector<std::string>{(dir / "scene.log").string()});
     EXPECT_EQ(ts.host.last_status(0), "creating log files ...  ready with T:\\scene.log");

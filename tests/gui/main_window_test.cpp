@@ -2,20 +2,24 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeView>
 
 #include "gui/about_box.hpp"
+#include "gui/document_window.hpp"
 #include "gui/list_pages.hpp"
 #include "gui/preferences_dialog.hpp"
 #include "gui/rate_chooser.hpp"
@@ -496,12 +500,17 @@ private slots:
         QVERIFY(s->progress()->x() >= 600 && s->progress()->geometry().right() < 800);
     }
 
-    void helpAboutAndLicenceOpenTheirFiles() {
+    void helpAndLicenceAreShownInTheProgramsOwnWindow() {
+        // No desktop program is asked: a machine without one still shows them.
         THauptprogramm& w = *f->window;
         w.action("Help2")->trigger();
-        QCOMPARE(f->host.opened_documents.size(), std::size_t(1));
-        QVERIFY(QString::fromStdString(f->host.opened_documents[0]).endsWith(QStringLiteral("/help.htm")));
-        // Ctrl+Alt+Shift+F12 is the About box; its "Licence Agreement" opens Licence.txt.
+        DocumentWindow& doc = w.document_window();
+        QVERIFY(doc.isVisible());
+        QCOMPARE(doc.windowTitle(), QStringLiteral("Reelwrangler Help"));
+        QVERIFY2(doc.browser()->toPlainText().contains(QStringLiteral("Converting a list")),
+                 qPrintable(doc.browser()->toPlainText().left(200)));
+        QVERIFY(doc.browser()->source().toLocalFile().endsWith(QStringLiteral("/help.htm")));
+        // Ctrl+Alt+Shift+F12 is the About box; its "Licence Agreement" shows Licence.txt.
         QString build;
         f->script.then([&build](QWidget* d) {
             auto* about = qobject_cast<TAbout_2*>(d);
@@ -513,8 +522,29 @@ private slots:
         QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         QVERIFY(f->script.done());
         QVERIFY(build.startsWith(QStringLiteral("Build ")) && build.endsWith(QLatin1Char(' ')));
-        QCOMPARE(f->host.opened_documents.size(), std::size_t(2));
-        QVERIFY(QString::fromStdString(f->host.opened_documents[1]).endsWith(QStringLiteral("/Licence.txt")));
+        QCOMPARE(doc.windowTitle(), QStringLiteral("Licence Agreement"));
+        QVERIFY(doc.browser()->toPlainText().startsWith(QStringLiteral("Reelwrangler - Licence Agreement")));
+        QVERIFY(f->host.opened_documents.empty());
+        // A missing document is named with the reason, not shown blank.
+        doc.show_file(QStringLiteral("Help"), f->dir.path() + QStringLiteral("/none.htm"));
+        QVERIFY(doc.browser()->toPlainText().startsWith(f->dir.path() + QStringLiteral("/none.htm cannot be read: ")));
+    }
+
+    void saveLogOpensBesideTheListAndSaysWhereItWent() {
+        f->load_example();
+        QString offered;
+        const QString log = f->dir.path() + QStringLiteral("/dialog.log");
+        f->script.then([&offered, log](QWidget* d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d);
+            QVERIFY(dialog);
+            offered = dialog->directory().absolutePath();
+            DialogScript::save_file(log)(d);
+        });
+        f->window->action("exportlogfile1")->trigger();
+        QVERIFY(f->script.done());
+        QCOMPARE(offered, QFileInfo(example_list()).absolutePath());
+        QVERIFY(QFileInfo::exists(log));
+        QCOMPARE(f->host.opened_documents, std::vector<std::string>{log.toStdString()});
     }
 
 private:
