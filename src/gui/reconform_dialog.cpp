@@ -215,7 +215,10 @@ void TReconformDlg::locate(bool csv) {
 void TReconformDlg::apply() {
     apply_conform(session_);
     refresh_row_columns();
-    ui_->StatusBar->showMessage(QString::fromLatin1(kConformReady));
+    // Only a conform that ran has its OK to press; with no file located the project is as it was.
+    const bool conformed = session_.project.conform.close_caption == "OK";
+    ui_->StatusBar->showMessage(conformed ? QString::fromLatin1(kConformReady)
+                                          : QStringLiteral("nothing conformed: no audio file was located for the rows"));
     show_state();
 }
 

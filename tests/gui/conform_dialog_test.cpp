@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -130,6 +131,28 @@ private slots:
         // The views were filled again: the track page lists the new tracks.
         QCOMPARE(f->app.views.tracks.size(), size_t{3});
         QCOMPARE(f->session.project.project_loaded, uint8_t{1});
+    }
+
+    void applyWithNothingLocatedPromisesNoOk() {
+        load_day();
+        const QString empty = f->dir.path() + QStringLiteral("/Empty");
+        QDir().mkpath(empty);
+        f->script.then([&](QWidget* w) {
+            auto* dlg = qobject_cast<TReconformDlg*>(w);
+            QVERIFY2(dlg, "expected the conforming dialog");
+            QTest::mouseClick(child<QToolButton>(dlg, "bLocation"), Qt::LeftButton);  // the chooser is answered
+            auto* apply = child<QPushButton>(dlg, "bApply_Recon");
+            QVERIFY(apply->isEnabled());
+            QTest::mouseClick(apply, Qt::LeftButton);
+            auto* close = child<QPushButton>(dlg, "OK_Button");
+            QCOMPARE(close->text(), QStringLiteral("Cancel"));
+            QCOMPARE(child<QStatusBar>(dlg, "StatusBar")->currentMessage(),
+                     QStringLiteral("nothing conformed: no audio file was located for the rows"));
+            QTest::mouseClick(close, Qt::LeftButton);
+        });
+        f->script.then(choose(empty));
+        f->window->action("Conforming1")->trigger();
+        QVERIFY(f->script.done());
     }
 
     void controlsFollowTheirRules() {
