@@ -19,7 +19,8 @@ namespace rw {
 namespace {
 
 constexpr std::string_view folder_line_start = "all files in Directory:";
-constexpr std::string_view header_line_start = "ID;File;Path;Size;";
+// The separators a list may have been saved with (the options offer these).
+constexpr std::string_view list_separators = ";,#-_\t";
 const std::string hyphens(49, '-');
 
 // The CSV is read one line at a time, so a line with fewer fields than the header never takes
@@ -60,19 +61,32 @@ bool starts_with(std::string_view text, std::string_view start) { return text.su
 // no meaning here: a file called "Rock & Roll.wav" stays one field.
 class Fields {
 public:
-    Fields(const Session& s, std::string_view line) : s_(s), in_(TextInput::over(line)) {}
-    std::string text() { return decoded(s_, read_field(in_, ';')); }
+    Fields(const Session& s, std::string_view line, char separator)
+        : s_(s), in_(TextInput::over(line)), separator_(separator) {}
+    std::string text() { return decoded(s_, read_field(in_, separator_)); }
     int64_t number() { return parse_int64_text(text()); }
     int32_t bounded(int64_t low, int64_t high) { return static_cast<int32_t>(std::clamp(number(), low, high)); }
 
 private:
     const Session& s_;
     TextInput in_;
+    char separator_;
 };
 
+// The separator of a header line "ID;File;Path;Size;..." (with whichever separator the list was
+// saved), or 0 when the line is no header.
+char header_separator(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\r')) line.remove_prefix(1);
+    if (line.size() < 3 || line.substr(0, 2) != "ID") return 0;
+    const char separator = line[2];
+    if (list_separators.find(separator) == std::string_view::npos) return 0;
+    const std::string sep(1, separator);
+    return starts_with(line, "ID" + sep + "File" + sep + "Path" + sep + "Size" + sep) ? separator : 0;
+}
+
 // A record from one data line, in the order of the header.
-audioliste record_from_line(Session& s, std::string_view line) {
-    Fields f(s, line);
+audioliste record_from_line(Session& s, std::string_view line, char separator) {
+    Fields f(s, line, separator);
     audioliste r;
     f.text();  // ID: the running number is given anew
     const std::string name = f.text();
@@ -142,17 +156,17 @@ void read_viewer_csv_bytes(Session& session, RecordList<audioliste>& target, Vie
             break;
         }
     }
-    bool header_found = false;
-    while (!lines.at_end() && !header_found) header_found = starts_with(line_text(session, lines.next()), header_line_start);
-    if (!header_found) return;
+    char separator = 0;
+    while (!lines.at_end() && !separator) separator = header_separator(lines.next());
+    if (!separator) return;
 
     while (!lines.at_end()) {
         const std::string_view line = lines.next();
         {
-            Fields first(session, line);
+            Fields first(session, line, separator);
             if (first.text().empty()) break;
         }
-        audioliste record = record_from_line(session, line);
+        audioliste record = record_from_line(session, line, separator);
         bool keep = true;
         if (mode == ViewerCsvMode::reconform) {
             if (session.options.opt_conform_mono_only && record.channels > 1) keep = false;

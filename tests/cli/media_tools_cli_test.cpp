@@ -155,13 +155,17 @@ TEST_F(MediaToolsCli, BwfListsAsTableJsonAndCsvAndReadsTheCsvBack) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("--force"), std::string::npos);
 
-    // A list saved with "," is not read back: the reader looks for "ID;File;Path;Size;".
-    r = cli("bwf --force --separator , --csv " + shell_quote(csv) + " " + shell_quote(rec()));
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(read_file_bytes(csv).find("ID,File,Path,Size,"), std::string::npos);
-    r = cli("bwf --read-csv " + shell_quote(csv) + " --json");
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::array());
+    // A list saved with another separator is read back with the separator of its header.
+    for (const char* separator : {",", "#"}) {
+        SCOPED_TRACE(separator);
+        r = cli("bwf --force --separator " + shell_quote(separator) + " --csv " + shell_quote(csv) + " " + shell_quote(rec()));
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string s(separator);
+        EXPECT_NE(read_file_bytes(csv).find("ID" + s + "File" + s + "Path" + s + "Size" + s), std::string::npos);
+        r = cli("bwf --read-csv " + shell_quote(csv) + " --json");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out), listed);
+    }
 }
 
 TEST_F(MediaToolsCli, ChannelNamesAreWrittenOnlyWhenConfirmedAndOnlyIntoMonoFiles) {

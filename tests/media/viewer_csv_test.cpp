@@ -213,7 +213,10 @@ TEST_F(ViewerCsv, ListsThatAreNotWhatTheReaderExpects) {
     const Case cases[] = {
         {"no_header_lines", "ID;File;Path;Size;\r\n1;a.wav;T:\\;1 kB;WAV;1;\r\n", {}},
         {"header_without_folder_line", header_line + "\r\n" + data_line("1", "a.wav", 1), {}},
-        {"saved_with_commas", csv_with({"1,a.wav,T:\\Rec\\,1 kB,WAV,1,"}, "ID,File,Path,Size,Typ,"), {}},
+        {"saved_with_commas", csv_with({"1,a.wav,T:\\Rec\\,1 kB,WAV,1,"}, "ID,File,Path,Size,Typ,"), {"a.wav"}},
+        {"saved_with_tabs", csv_with({"1\ta.wav\tT:\\Rec\\\t1 kB\tWAV\t1\t"}, "ID\tFile\tPath\tSize\tTyp\t"), {"a.wav"}},
+        {"header_of_mixed_separators", csv_with({"1,a.wav,T:\\Rec\\,1 kB,"}, "ID,File;Path,Size,"), {}},
+        {"separator_not_offered", csv_with({"1|a.wav|T:\\Rec\\|1 kB|"}, "ID|File|Path|Size|"), {}},
         {"empty", "", {}},
         {"trailing_separator_adds_no_record", csv_with({data_line("1", "a.wav", 1), data_line("2", "b.wav", 1)}),
          {"a.wav", "b.wav"}},
