@@ -74,8 +74,23 @@ void StatusPanels::place(int window_width) {
     for (int i = 0; i < 3; ++i) {
         panels_[i]->setGeometry(x, 1, l.panel_width[i], h - 2);
         x += l.panel_width[i];
+        show_text(i);
     }
     progress_->setGeometry(l.progress_left + 2, 3, l.progress_width - 4, h - 6);
+}
+
+void StatusPanels::set_text(int i, const QString& text) {
+    texts_[i] = text;
+    show_text(i);
+}
+
+void StatusPanels::show_text(int i) {
+    // A text wider than its panel ends in "..." and shows whole as the panel's tooltip.
+    QLabel* label = panels_[i];
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    const QString shown = room > 0 ? label->fontMetrics().elidedText(texts_[i], Qt::ElideRight, room) : texts_[i];
+    label->setText(shown);
+    label->setToolTip(shown == texts_[i] ? QString() : texts_[i]);
 }
 
 void StatusPanels::resizeEvent(QResizeEvent* event) {
@@ -226,9 +241,8 @@ void THauptprogramm::update_menus() {
 
 void THauptprogramm::show_status(int panel, const QString& text) {
     if (panel < 0 || panel > 2) return;
-    QLabel* label = status_->panel(panel);
-    label->setText(text);
-    label->repaint();
+    status_->set_text(panel, text);
+    status_->panel(panel)->repaint();
 }
 
 void THauptprogramm::show_progress(int percent) {
@@ -237,7 +251,7 @@ void THauptprogramm::show_progress(int percent) {
 }
 
 QString THauptprogramm::status_text(int panel) const {
-    return panel >= 0 && panel <= 2 ? status_->panel(panel)->text() : QString();
+    return panel >= 0 && panel <= 2 ? status_->text(panel) : QString();
 }
 
 void THauptprogramm::run_menu_command(const MenuCommand& c) {

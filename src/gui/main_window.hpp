@@ -51,12 +51,17 @@ public:
     QProgressBar* progress() const { return progress_; }
     // Lays the panels out for the window's width.
     void place(int window_width);
+    // A panel's whole text (shown cut to the panel's width, whole in its tooltip).
+    void set_text(int i, const QString& text);
+    const QString& text(int i) const { return texts_[i]; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void show_text(int i);
     QLabel* panels_[3] = {};
+    QString texts_[3];
     QProgressBar* progress_ = nullptr;
     int window_width_ = 0;
 };

@@ -498,6 +498,18 @@ private slots:
         QCOMPARE(s->panel(1)->x(), 600);
         QCOMPARE(s->panel(2)->x(), 800);
         QVERIFY(s->progress()->x() >= 600 && s->progress()->geometry().right() < 800);
+
+        // A text longer than its panel is cut with "..." and shown whole in the tooltip; a short
+        // one has no tooltip; the wider window shows more of it again.
+        const QString longer = QStringLiteral("check media for file: ") + QString(300, QLatin1Char('x')) + QStringLiteral(".wav");
+        w.show_status(0, longer);
+        QVERIFY(s->panel(0)->text().endsWith(QChar(0x2026)));
+        QVERIFY(s->panel(0)->text().size() < longer.size());
+        QCOMPARE(s->panel(0)->toolTip(), longer);
+        QCOMPARE(w.status_text(0), longer);
+        w.show_status(0, QStringLiteral("Ready."));
+        QCOMPARE(s->panel(0)->text(), QStringLiteral("Ready."));
+        QVERIFY(s->panel(0)->toolTip().isEmpty());
     }
 
     void helpAndLicenceAreShownInTheProgramsOwnWindow() {
