@@ -8,6 +8,7 @@
 
 #include "formats/reader_support.hpp"
 #include "formats/samplitude_vip/vip.hpp"
+#include "model/byte_writer.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
@@ -18,24 +19,13 @@ namespace {
 constexpr size_t kPiece = 65535;
 constexpr const char* kNoSpace = "Not enouth HD space on the current drive!";
 
-uint32_t le32(std::string_view b, size_t offset) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + offset);
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-std::string le32_bytes(uint32_t v) {
-    std::string s(4, '\0');
-    for (int k = 0; k < 4; ++k) s[static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k) & 0xFF);
-    return s;
-}
-
 // A new marker chunk: position, kind "Marker", the short name, the name.
 std::string marker_chunk(uint32_t position, const std::string& name) {
     std::string data(232, '\0');
-    std::memcpy(data.data(), le32_bytes(position).data(), 4);
+    std::memcpy(data.data(), le_bytes(position, 4).data(), 4);
     std::memcpy(data.data() + 12, name.data(), std::min<size_t>(name.size(), 29));
     std::memcpy(data.data() + 76, name.data(), std::min<size_t>(name.size(), 156));
-    return "crsr" + le32_bytes(232) + data;
+    return "crsr" + le_bytes(232, 4) + data;
 }
 
 // The target file and what the export wrote into it.
@@ -60,7 +50,7 @@ public:
         return true;
     }
     bool patch(uint64_t offset, uint32_t value) {
-        const std::string v = le32_bytes(value);
+        const std::string v = le_bytes(value, 4);
         const FileStatus st = file_.write_at(offset, v.data(), 4);
         return st.ok() || fail(st);
     }
@@ -132,9 +122,12 @@ bool write_markers_into_vip(Session& s, const std::string& source, const std::st
     const std::string& bytes = read.value;
     const std::string_view b = bytes;
     if (!check_vip_header(s, b)) return false;
-    if (static_cast<int32_t>(b.size() >= 40 ? le32(b, 36) : 0) != p.project_sample_rate &&
-        !continue_with_different_sample_rate(s))
+    const std::optional<int32_t> rate = vip_sample_rate(b);
+    if (!rate) {
+        report_io_error(s, true, vip_cut_short_text(source, b.size(), "sample rate", 36) + " No marker was exported.");
         return false;
+    }
+    if (*rate != p.project_sample_rate && !continue_with_different_sample_rate(s)) return false;
 
     const auto layout = check_source(s, source, b);
     if (!layout) return false;
