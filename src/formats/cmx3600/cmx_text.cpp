@@ -1,26 +1,14 @@
 #include "formats/cmx3600/cmx_text.hpp"
 
-#include <limits>
+#include <cstdint>
 
 #include "model/session.hpp"
+#include "model/timecode.hpp"
 
 namespace rw::cmx {
 namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// The number in a fixed-width field: leading blanks, a sign, then digits; 0 without digits.
-int64_t field_number(std::string_view text, size_t pos, size_t width) {
-    if (pos >= text.size()) return 0;
-    const std::string_view f = text.substr(pos, width);
-    size_t i = 0;
-    while (i < f.size() && f[i] == ' ') ++i;
-    bool negative = false;
-    if (i < f.size() && (f[i] == '-' || f[i] == '+')) negative = f[i++] == '-';
-    int64_t v = 0;
-    for (; i < f.size() && digit(f[i]); ++i) v = v * 10 + (f[i] - '0');
-    return negative ? -v : v;
-}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -97,40 +85,9 @@ std::string trim(std::string_view text) {
 }
 
 int64_t timecode_samples(Session& session, std::string_view text, int64_t rate, int64_t fps) {
-    if (rate <= 0 || fps <= 0) return 0;
-    const int64_t per_frame = rate / fps;
-    const int64_t hours = field_number(text, 0, 2);
-    int64_t minutes = field_number(text, 3, 2);
-    int64_t seconds = field_number(text, 6, 2);
-    int64_t frames = field_number(text, 9, 2);
-    if (minutes >= 60) {
-        session.status("value of minutes to high!");
-        minutes = 59;
-    }
-    if (seconds >= 60) {
-        session.status("value of seconds to high!");
-        seconds = 59;
-    }
-    if (frames > fps - 1) {
-        session.status("value of frames to high!");
-        frames = fps - 1;
-    }
-    const int64_t remainder = text.size() > 11 ? field_number(text, 12, 4) : 0;
-    return ((hours * 3600 + minutes * 60 + seconds) * fps + frames) * per_frame + remainder;
-}
-
-int64_t add(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return r;
-}
-
-int64_t sub(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_sub_overflow(a, b, &r))
-        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return r;
+    // An unknown rate gives 0 here, where the time base would take 44100 Hz or 25 fps.
+    if (rate <= 0 || fps <= 0 || rate > INT32_MAX || fps > INT32_MAX) return 0;
+    return parse_timecode_at(session, text, static_cast<int32_t>(rate), static_cast<int32_t>(fps));
 }
 
 }  // namespace rw::cmx
