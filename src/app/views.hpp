@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/offset_entries.hpp"
 #include "model/records.hpp"
 #include "model/timecode.hpp"
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "app/offset_entries.hpp"
 #include "app/views.hpp"
 #include "model/edit_rules.hpp"
 #include "model/project_ops.hpp"

@@ -11,6 +11,7 @@
 
 #include "app/command_table.hpp"
 #include "app/frames.hpp"
+#include "app/offset_entries.hpp"
 #include "app/settings.hpp"
 #include "app/startup.hpp"
 #include "app/views.hpp"

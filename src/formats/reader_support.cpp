@@ -10,6 +10,26 @@
 
 namespace rw {
 
+bool ask_rates(Session& session, int32_t frame_rate, int32_t sample_rate, bool ask_sample_rate) {
+    if (frame_rate != 0 || !(sample_rate == 0 || is_offered_sample_rate(sample_rate))) return true;
+    RateRequest request;
+    request.caption = ask_sample_rate ? "Select samplerate and framerate:" : "Select framerate:";
+    request.show_sample_rate = ask_sample_rate;
+    request.preselected_sample_rate = 48000;
+    request.preselected_frame_rate = 25;
+    const auto answer = session.host.ask_rates(request);
+    if (!answer) return false;
+    // A hidden sample-rate group keeps its preselection.
+    const int32_t chosen_rate = ask_sample_rate ? answer->sample_rate : request.preselected_sample_rate;
+    const bool frame_ok = is_offered_frame_rate(answer->frame_rate);
+    // The dialog offers no other values; an answer outside them is taken as no answer.
+    if (!frame_ok || !is_offered_sample_rate(chosen_rate)) return false;
+    session.project.project_sample_rate = chosen_rate;
+    session.project.project_frame_rate = answer->frame_rate;
+    return true;
+}
+
+
 bool continue_with_different_sample_rate(Session& s) {
     return s.host.ask("Attention !", "Different samplerate!\r\n\nDo you wish to continue really?",
                       button_yes | button_no, button_yes, Icon::warning) == button_yes;

@@ -1,8 +1,9 @@
 #pragma once
-// What several list readers ask and log in the same words: the sample-rate question of an
-// Import, the question before imported markers are mixed in, and the resampling line of a clip
+// What several list readers ask and log in the same words: the rate chooser, the sample-rate
+// question of an Import, the question before imported markers are mixed in, and the resampling line of a clip
 // whose timeline length differs from its source length.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 namespace rw {
 
 struct Session;
+
+// Asks for the rates the file does not carry. The chooser is shown only when `frame_rate` is 0 and
+// `sample_rate` is 0 or an offered rate; with `ask_sample_rate` false the sample-rate group is
+// hidden (caption "Select framerate:"). OK sets the project rates; returns false on Cancel.
+bool ask_rates(Session& session, int32_t frame_rate, int32_t sample_rate, bool ask_sample_rate = true);
 
 // "Different samplerate!\r\n\nDo you wish to continue really?" (title "Attention !", Yes/No,
 // Yes preselected); true when the Import goes on.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/offset_entries.hpp"
 #include "app/views.hpp"
 #include "gui/qt_text.hpp"
 #include "model/session.hpp"
@@ -150,9 +151,11 @@ void InfoPageWidget::show_views() {
     sign_->setText(qt_text(info.offset_sign));
     // The edit is refreshed while the user types in it: the cursor stays where it was.
     const int cursor = offset_->cursorPosition();
-    offset_->setText(qt_text(info.project_offset));
+    shown_offset_ = qt_text(info.project_offset);
+    offset_->setText(shown_offset_);
     offset_->setCursorPosition(cursor);
-    session_start_->setText(qt_text(info.session_start));
+    shown_session_start_ = qt_text(info.session_start);
+    session_start_->setText(shown_session_start_);
     for (QWidget* w : {static_cast<QWidget*>(offset_), static_cast<QWidget*>(offset_caption_),
                        static_cast<QWidget*>(sign_), static_cast<QWidget*>(session_start_),
                        static_cast<QWidget*>(session_caption_), static_cast<QWidget*>(session_note_)})
@@ -168,14 +171,16 @@ void InfoPageWidget::show_entry(const OffsetDisplay& display) {
 }
 
 void InfoPageWidget::offset_entered() {
-    if (entering_ || !app_.views.controls.offset_edits) return;
+    // Leaving the edit as it was shown enters nothing: the text is rounded to frames and would move
+    // a project whose offset is not.
+    if (entering_ || !app_.views.controls.offset_edits || offset_->text() == shown_offset_) return;
     entering_ = true;
     show_entry(enter_project_offset(app_.session, model_text(offset_->text())));
     entering_ = false;
 }
 
 void InfoPageWidget::session_start_entered() {
-    if (entering_ || !app_.views.controls.offset_edits) return;
+    if (entering_ || !app_.views.controls.offset_edits || session_start_->text() == shown_session_start_) return;
     entering_ = true;
     show_entry(enter_session_start(app_.session, model_text(session_start_->text())));
     entering_ = false;

@@ -48,6 +48,8 @@ private:
     QLabel* sign_ = nullptr;
     QLineEdit* offset_ = nullptr;
     QLineEdit* session_start_ = nullptr;
+    QString shown_offset_;         // the texts the two edits were last given, so that leaving
+    QString shown_session_start_;  // one unchanged enters nothing
     QComboBox* bit_rate_ = nullptr;
     bool entering_ = false;  // an entry is running (its message box must not start another)
 };

@@ -90,8 +90,8 @@ audioliste record_from_line(Session& s, std::string_view line) {
     const int32_t fps = s.project.project_frame_rate;
     // Both times were written at the rates they are held at (the file's own, and the rate of its
     // time stamp); read back at the same rates they come out as they went in.
-    r.length = parse_timecode_at(s, f.text(), r.sample_rate, fps);
-    r.time_reference = parse_timecode_at(s, f.text(), time_reference_rate(s, r), fps);
+    r.length = read_timecode(s, f.text(), TimeBase{r.sample_rate, fps});
+    r.time_reference = read_timecode(s, f.text(), TimeBase{time_reference_rate(s, r), fps});
     r.origination_date = f.text();
     r.origination_time = f.text();
     r.user_bits = f.text();

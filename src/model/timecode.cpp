@@ -34,10 +34,6 @@ std::string two_digits(int64_t v) {
     return buf;
 }
 
-void show_error(Session& session, const std::string& text) {
-    session.host.message(MessageBox{"ERROR", text, Icon::error, button_ok, button_ok});
-}
-
 }  // namespace
 
 bool is_project_sample_rate(int32_t rate) {
@@ -58,44 +54,59 @@ bool is_offered_frame_rate(int32_t fps) {
     return false;
 }
 
-int64_t parse_timecode(Session& session, std::string_view text) {
-    Project& p = session.project;
-    int64_t fps = p.project_frame_rate;
-    int64_t rate = p.project_sample_rate;
-    if (fps == 0) {
-        if (!session.options.opt_be_tolerant) return 0;
-        fps = 25;
+std::optional<TimeBase> project_time_base(const Project& project, bool tolerant) {
+    TimeBase base{project.project_sample_rate, project.project_frame_rate};
+    if (base.frame_rate == 0 || base.sample_rate == 0) {
+        if (!tolerant) return std::nullopt;
+        if (base.frame_rate == 0) base.frame_rate = 25;
+        if (base.sample_rate == 0) base.sample_rate = 44100;
     }
-    if (rate == 0) {
-        if (!session.options.opt_be_tolerant) return 0;
-        rate = 44100;
-    }
-    p.samples_per_frame = static_cast<int32_t>(rate / fps);
-    return parse_timecode_at(session, text, static_cast<int32_t>(rate), static_cast<int32_t>(fps));
+    return base;
 }
 
-int64_t parse_timecode_at(Session& session, std::string_view text, int32_t rate_arg, int32_t fps_arg) {
-    const int64_t rate = rate_arg > 0 ? rate_arg : 44100;
-    const int64_t fps = fps_arg > 0 ? fps_arg : 25;
+TimecodeReading parse_timecode(std::string_view text, TimeBase base) {
+    const int64_t fps = base.frames_per_second();
+    TimecodeReading r;
     const int64_t hours = field_number(text, 0, 2);
     int64_t minutes = field_number(text, 3, 2);
     int64_t seconds = field_number(text, 6, 2);
     int64_t frames = field_number(text, 9, 2);
     if (minutes >= 60) {
-        session.status("value of minutes to high!");
+        r.minutes_clamped = true;
         minutes = 59;
     }
     if (seconds >= 60) {
-        session.status("value of seconds to high!");
+        r.seconds_clamped = true;
         seconds = 59;
     }
     if (frames > fps - 1) {
-        session.status("value of frames to high!");
+        r.frames_clamped = true;
         frames = fps - 1;
     }
     // A sample remainder follows the frames after one more separator.
     const int64_t remainder = text.size() > 11 ? field_number(text, 12, 4) : 0;
-    return ((hours * 3600 + minutes * 60 + seconds) * fps + frames) * (rate / fps) + remainder;
+    r.samples = ((hours * 3600 + minutes * 60 + seconds) * fps + frames) * base.samples_per_frame() + remainder;
+    return r;
+}
+
+std::vector<std::string_view> clamp_notes(const TimecodeReading& reading) {
+    std::vector<std::string_view> notes;
+    if (reading.minutes_clamped) notes.emplace_back("value of minutes to high!");
+    if (reading.seconds_clamped) notes.emplace_back("value of seconds to high!");
+    if (reading.frames_clamped) notes.emplace_back("value of frames to high!");
+    return notes;
+}
+
+int64_t read_timecode(Session& session, std::string_view text, TimeBase base) {
+    const TimecodeReading reading = parse_timecode(text, base);
+    if (reading.minutes_clamped || reading.seconds_clamped || reading.frames_clamped)
+        for (std::string_view note : clamp_notes(reading)) session.status(std::string(note));
+    return reading.samples;
+}
+
+int64_t read_project_timecode(Session& session, std::string_view text) {
+    const auto base = project_time_base(session.project, session.options.opt_be_tolerant);
+    return base ? read_timecode(session, text, *base) : 0;
 }
 
 std::string format_timecode(const Project& project, bool long_form, int32_t rate_arg, int64_t s) {
@@ -135,75 +146,6 @@ std::string samples_to_ms_text(int32_t rate, int64_t samples) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%9.4f", static_cast<double>(samples) * 1000.0 / r);
     return buf;
-}
-
-OffsetDisplay offset_display(Session& session) {
-    const Project& p = session.project;
-    OffsetDisplay d;
-    d.project_start = format_timecode(p, p.project_start + p.project_offset);
-    d.project_end = format_timecode(p, p.project_end + p.project_offset);
-    d.offset_edit = format_timecode(p, std::llabs(p.project_offset));
-    d.session_start = d.project_start;
-    d.sign = p.offset_sign < 0 ? "-" : "+";
-    return d;
-}
-
-OffsetDisplay enter_project_offset(Session& session, std::string_view edit_text) {
-    Project& p = session.project;
-    const int64_t a = parse_timecode(session, edit_text);
-    const int64_t day = parse_timecode(session, "23:59:59:00");
-    if (p.project_end + p.offset_sign * a > day)
-        show_error(session, "offset value to high! (project end over 24 hours)");
-    else if (p.project_start + p.offset_sign * a < 0)
-        show_error(session, "offset value to low!");
-    else
-        p.project_offset = p.offset_sign * a;
-    return offset_display(session);
-}
-
-OffsetDisplay project_offset_sign_key(Session& session, char key, std::string_view edit_text) {
-    Project& p = session.project;
-    if (key == '-') {
-        if (p.project_offset > 0) p.project_offset = -p.project_offset;
-        p.offset_sign = -1;
-    } else if (key == '+') {
-        if (p.project_offset < 0) p.project_offset = -p.project_offset;
-        p.offset_sign = 1;
-    }
-    return enter_project_offset(session, edit_text);
-}
-
-OffsetDisplay enter_session_start(Session& session, std::string_view edit_text) {
-    Project& p = session.project;
-    const int64_t e = parse_timecode(session, edit_text);
-    const int64_t offset = e - p.project_start;
-    if (p.project_end + offset > parse_timecode(session, "23:59:59:00")) {
-        show_error(session, "offset value to high! (project end over 24 hours)");
-    } else {
-        p.project_offset = offset;
-        if (offset < 0) p.offset_sign = -1;
-        else if (offset > 0) p.offset_sign = 1;
-    }
-    return offset_display(session);
-}
-
-bool ask_rates(Session& session, int32_t frame_rate, int32_t sample_rate, bool ask_sample_rate) {
-    if (frame_rate != 0 || !(sample_rate == 0 || is_offered_sample_rate(sample_rate))) return true;
-    RateRequest request;
-    request.caption = ask_sample_rate ? "Select samplerate and framerate:" : "Select framerate:";
-    request.show_sample_rate = ask_sample_rate;
-    request.preselected_sample_rate = 48000;
-    request.preselected_frame_rate = 25;
-    const auto answer = session.host.ask_rates(request);
-    if (!answer) return false;
-    // A hidden sample-rate group keeps its preselection.
-    const int32_t chosen_rate = ask_sample_rate ? answer->sample_rate : request.preselected_sample_rate;
-    const bool frame_ok = is_offered_frame_rate(answer->frame_rate);
-    // The dialog offers no other values; an answer outside them is taken as no answer.
-    if (!frame_ok || !is_offered_sample_rate(chosen_rate)) return false;
-    session.project.project_sample_rate = chosen_rate;
-    session.project.project_frame_rate = answer->frame_rate;
-    return true;
 }
 
 }  // namespace rw

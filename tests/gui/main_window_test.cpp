@@ -401,6 +401,32 @@ private slots:
         QCOMPARE(offset->text(), QStringLiteral("00:59:59:24"));
     }
 
+    void leavingTheOffsetEditsUnchangedMovesNothing() {
+        // The example starts 24000 samples in, half a frame past 00:00:00:12: the edits show whole
+        // frames, and entering what they show would move every clip by 960 samples.
+        f->load_example();
+        auto* start = f->window->findChild<QLineEdit*>(QStringLiteral("SessionStart"));
+        auto* offset = f->window->findChild<QLineEdit*>(QStringLiteral("ProjectOffset"));
+        QVERIFY(start->isEnabled());
+        for (QLineEdit* edit : {start, offset, start}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            emit edit->editingFinished();  // as when the focus leaves it
+        }
+        QCOMPARE(f->session.project.project_offset, int64_t(0));
+        QCOMPARE(f->session.project.offset_sign, int64_t(1));
+        QCOMPARE(f->label("Project_start"), QStringLiteral("00:00:00:12"));
+
+        // A start typed over one between frames puts the project on the frame typed, and says so.
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, QStringLiteral("01:00:00:00"));
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(f->session.project.project_offset, int64_t(3600) * 48000 - 24000);
+        QCOMPARE(f->window->status_text(0),
+                 QStringLiteral("Project start set to the whole frame 01:00:00:00: it was 960 samples past 00:00:00:12"));
+    }
+
     void bitDepthBoxShowsTheChoice() {
         f->load_example();
         auto* box = f->window->findChild<QComboBox*>(QStringLiteral("SelectBitRate"));

@@ -45,17 +45,40 @@ TEST(Timecode, ParsesClampsAndReports) {
         s->project.project_sample_rate = c.rate;
         s->project.project_frame_rate = c.fps;
         s->options.opt_be_tolerant = c.tolerant;
-        EXPECT_EQ(parse_timecode(*s, c.text), c.samples);
+        EXPECT_EQ(read_project_timecode(*s, c.text), c.samples);
         EXPECT_EQ(s.host.last_status(0), c.status);
+        // The time base itself gives the same without a session, and reading changes no project field.
+        if (const auto base = project_time_base(s->project, c.tolerant)) {
+            const TimecodeReading reading = parse_timecode(c.text, *base);
+            EXPECT_EQ(reading.samples, c.samples);
+            const auto notes = clamp_notes(reading);
+            EXPECT_EQ(notes.empty() ? std::string() : std::string(notes.back()), c.status);
+        }
+        EXPECT_EQ(s->project.samples_per_frame, 0);
     }
 }
 
-TEST(Timecode, ParseSetsSamplesPerFrame) {
+TEST(Timecode, EveryClampedFieldIsNamedInOrder) {
+    const TimecodeReading r = parse_timecode("00:75:61:40", TimeBase{48000, 25});
+    EXPECT_EQ(r.samples, ((59LL * 60 + 59) * 25 + 24) * 1920);
+    EXPECT_EQ(clamp_notes(r), (std::vector<std::string_view>{"value of minutes to high!", "value of seconds to high!",
+                                                              "value of frames to high!"}));
     test::TestSession s;
-    s->project.project_sample_rate = 44100;
-    s->project.project_frame_rate = 29;
-    parse_timecode(*s, "00:00:00:00");
-    EXPECT_EQ(s->project.samples_per_frame, 1520);
+    read_timecode(*s, "00:75:61:40", TimeBase{48000, 25});
+    EXPECT_EQ(s.host.status_texts(0), (std::vector<std::string>{"value of minutes to high!", "value of seconds to high!",
+                                                                 "value of frames to high!"}));
+}
+
+TEST(Timecode, TimeBaseStandsInForUnknownRates) {
+    EXPECT_EQ(TimeBase({44100, 29}).samples_per_frame(), 1520);
+    EXPECT_EQ(TimeBase({0, 0}).samples_per_frame(), 1764);
+    EXPECT_EQ(TimeBase({48000, 0}).samples_per_frame(), 1920);
+    Project p;
+    p.project_sample_rate = 48000;
+    EXPECT_FALSE(project_time_base(p, false));
+    ASSERT_TRUE(project_time_base(p, true));
+    EXPECT_EQ(project_time_base(p, true)->frame_rate, 25);
+    EXPECT_EQ(project_time_base(p, true)->sample_rate, 48000);
 }
 
 TEST(Timecode, HugeTextReadsOnlyItsFields) {
@@ -64,7 +87,7 @@ TEST(Timecode, HugeTextReadsOnlyItsFields) {
     s->project.project_frame_rate = 25;
     std::string text(1 << 20, '9');
     // Every field reads 99 and is clamped; the remainder takes four characters only.
-    EXPECT_EQ(parse_timecode(*s, text), ((99LL * 3600 + 59 * 60 + 59) * 25 + 24) * 1920 + 9999);
+    EXPECT_EQ(read_project_timecode(*s, text), ((99LL * 3600 + 59 * 60 + 59) * 25 + 24) * 1920 + 9999);
 }
 
 struct FormatCase {
@@ -110,7 +133,7 @@ TEST(Timecode, RoundTripsEveryFrameOfAMinute) {
     for (int sec = 0; sec < 60; ++sec)
         for (int f = 0; f < 25; ++f) {
             std::snprintf(text, sizeof text, "00:00:%02d:%02d", sec, f);
-            ASSERT_EQ(format_timecode(s->project, parse_timecode(*s, text)), text);
+            ASSERT_EQ(format_timecode(s->project, read_project_timecode(*s, text)), text);
         }
 }
 
@@ -120,7 +143,7 @@ TEST(Timecode, At29FpsASecondOfFramesIsShortOfASecondOfSamples) {
     test::TestSession s;
     s->project.project_sample_rate = 44100;
     s->project.project_frame_rate = 29;
-    EXPECT_EQ(parse_timecode(*s, "00:00:01:00"), 44080);
+    EXPECT_EQ(read_project_timecode(*s, "00:00:01:00"), 44080);
     EXPECT_EQ(format_timecode(s->project, 44080), "00:00:00:29");
     EXPECT_EQ(format_timecode(s->project, 44100), "00:00:01:00");
     EXPECT_EQ(format_timecode(s->project, 1520 * 28), "00:00:00:28");
@@ -134,129 +157,6 @@ TEST(Timecode, MillisecondsToSamplesAndBack) {
     EXPECT_EQ(samples_to_ms_text(48000, 48000), "1000.0000");
     EXPECT_EQ(samples_to_ms_text(48000, 1), "   0.0208");
     EXPECT_EQ(samples_to_ms_text(44100, 441), "  10.0000");
-}
-
-class OffsetEntry : public ::testing::Test {
-protected:
-    void SetUp() override {
-        s->project.project_sample_rate = 48000;
-        s->project.project_frame_rate = 25;
-        s->project.project_start = hours(1);
-        s->project.project_end = hours(2);
-    }
-    static int64_t hours(int64_t h) { return h * 3600 * 48000; }
-    test::TestSession s;
-};
-
-TEST_F(OffsetEntry, AcceptsAndShowsTheOffset) {
-    auto d = enter_project_offset(*s, "01:00:00:00");
-    EXPECT_EQ(s->project.project_offset, hours(1));
-    EXPECT_EQ(d.project_start, "02:00:00:00");
-    EXPECT_EQ(d.project_end, "03:00:00:00");
-    EXPECT_EQ(d.offset_edit, "01:00:00:00");
-    EXPECT_EQ(d.session_start, "02:00:00:00");
-    EXPECT_EQ(d.sign, "+");
-    EXPECT_TRUE(s.host.messages.empty());
-}
-
-TEST_F(OffsetEntry, RefusesAnEndPastTheDayAndKeepsTheOldOffset) {
-    enter_project_offset(*s, "01:00:00:00");
-    auto d = enter_project_offset(*s, "22:00:00:00");
-    ASSERT_EQ(s.host.messages.size(), 1u);
-    EXPECT_EQ(s.host.messages[0].title, "ERROR");
-    EXPECT_EQ(s.host.messages[0].text, "offset value to high! (project end over 24 hours)");
-    EXPECT_EQ(s->project.project_offset, hours(1));
-    EXPECT_EQ(d.offset_edit, "01:00:00:00");
-}
-
-TEST_F(OffsetEntry, MinusKeyMakesItNegativeAndRefusesAStartBelowZero) {
-    enter_project_offset(*s, "00:30:00:00");
-    auto d = project_offset_sign_key(*s, '-', "00:30:00:00");
-    EXPECT_EQ(s->project.project_offset, -hours(1) / 2);
-    EXPECT_EQ(s->project.offset_sign, -1);
-    EXPECT_EQ(d.sign, "-");
-    EXPECT_EQ(d.offset_edit, "00:30:00:00");
-    EXPECT_EQ(d.project_start, "00:30:00:00");
-
-    enter_project_offset(*s, "02:00:00:00");
-    ASSERT_EQ(s.host.messages.size(), 1u);
-    EXPECT_EQ(s.host.messages[0].text, "offset value to low!");
-    EXPECT_EQ(s->project.project_offset, -hours(1) / 2);
-
-    d = project_offset_sign_key(*s, '+', "00:30:00:00");
-    EXPECT_EQ(s->project.project_offset, hours(1) / 2);
-    EXPECT_EQ(d.sign, "+");
-}
-
-TEST_F(OffsetEntry, SessionStartSetsTheOffsetThatStartsTheProjectThere) {
-    auto d = enter_session_start(*s, "10:00:00:00");
-    EXPECT_EQ(s->project.project_offset, hours(9));
-    EXPECT_EQ(d.project_start, "10:00:00:00");
-    EXPECT_EQ(d.offset_edit, "09:00:00:00");
-    EXPECT_EQ(d.sign, "+");
-
-    d = enter_session_start(*s, "00:00:00:00");
-    EXPECT_EQ(s->project.project_offset, -hours(1));
-    EXPECT_EQ(d.sign, "-");
-
-    // Zero leaves the sign as it was.
-    enter_session_start(*s, "01:00:00:00");
-    EXPECT_EQ(s->project.project_offset, 0);
-    EXPECT_EQ(s->project.offset_sign, -1);
-
-    enter_session_start(*s, "23:30:00:00");
-    ASSERT_EQ(s.host.messages.size(), 1u);
-    EXPECT_EQ(s.host.messages[0].text, "offset value to high! (project end over 24 hours)");
-    EXPECT_EQ(s->project.project_offset, 0);
-}
-
-TEST(AskRates, ShownOnlyForAMissingFrameRateAndAnOfferedOrMissingSampleRate) {
-    struct Case { const char* name; int32_t fps, rate; bool shown; };
-    const Case cases[] = {
-        {"both_missing", 0, 0, true},
-        {"offered_rate", 0, 96000, true},
-        {"pulled_rate", 0, 48048, false},
-        {"frame_rate_known", 25, 0, false},  // a CMX import into a project with a frame rate only
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestSession s;
-        s.host.rate_answers.push_back(Rates{96000, 30});
-        EXPECT_TRUE(ask_rates(*s, c.fps, c.rate));
-        EXPECT_EQ(s.host.rate_requests.size(), c.shown ? 1u : 0u);
-        EXPECT_EQ(s->project.project_sample_rate, c.shown ? 96000 : 0);
-        EXPECT_EQ(s->project.project_frame_rate, c.shown ? 30 : 0);
-    }
-}
-
-TEST(AskRates, PreselectionCaptionAndHiddenSampleRateGroup) {
-    test::TestSession s;
-    s.host.rate_answers.push_back(Rates{44100, 24});
-    EXPECT_TRUE(ask_rates(*s, 0, 0, false));
-    ASSERT_EQ(s.host.rate_requests.size(), 1u);
-    const auto& r = s.host.rate_requests[0];
-    EXPECT_EQ(r.caption, "Select framerate:");
-    EXPECT_FALSE(r.show_sample_rate);
-    EXPECT_EQ(r.preselected_sample_rate, 48000);
-    EXPECT_EQ(r.preselected_frame_rate, 25);
-    // The hidden group keeps 48000 whatever the answer says.
-    EXPECT_EQ(s->project.project_sample_rate, 48000);
-    EXPECT_EQ(s->project.project_frame_rate, 24);
-
-    test::TestSession both;
-    both.host.rate_answers.push_back(Rates{48000, 25});
-    ask_rates(*both, 0, 0);
-    EXPECT_EQ(both.host.rate_requests.at(0).caption, "Select samplerate and framerate:");
-}
-
-TEST(AskRates, CancelAndImpossibleAnswersLeaveTheRates) {
-    test::TestSession s;
-    s.host.rate_answers.push_back(std::nullopt);
-    s.host.rate_answers.push_back(Rates{48000, 29});
-    EXPECT_FALSE(ask_rates(*s, 0, 0));
-    EXPECT_FALSE(ask_rates(*s, 0, 0));
-    EXPECT_EQ(s->project.project_sample_rate, 0);
-    EXPECT_EQ(s->project.project_frame_rate, 0);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ void ensure_track(AesReader& r, TrackIndex& index, int32_t number) {
 
 void read_fade(AesReader& r, eventliste& c, bool fade_in) {
     Session& s = r.session;
-    const int64_t length = parse_timecode(s, read_word(r.in));
+    const int64_t length = read_project_timecode(s, read_word(r.in));
     const std::string kind = read_word(r.in);
     int32_t shape = 0;
     std::string& curve = fade_in ? c.fade_in_curve : c.fade_out_curve;
@@ -236,10 +236,10 @@ bool read_header(AesReader& r) {
     p.samples_per_frame = p.project_sample_rate / p.project_frame_rate;
 
     if (skip_to(in, "(SEQ_DEST_START)")) {
-        p.project_offset = parse_timecode(s, read_word(in));
+        p.project_offset = read_project_timecode(s, read_word(in));
         p.reader_destination_start = p.project_offset;
     }
-    p.reader_source_offset = parse_timecode(s, p.reader_offset_text);
+    p.reader_source_offset = read_project_timecode(s, p.reader_offset_text);
     return true;
 }
 
@@ -312,7 +312,7 @@ std::string read_aes_source_index(AesReader& r) {
             do umid = read_field(in, ' ');
             while ((umid.empty() || umid.back() != '"') && !in.eof());
         }
-        file.source_origin = parse_timecode(s, read_word(in));
+        file.source_origin = read_project_timecode(s, read_word(in));
 
         do w = read_word(in);
         while (w != "(T)" && w != "(Index)" && w != "</SOURCE_INDEX>" && !at_end(in, w));
@@ -394,9 +394,9 @@ std::string read_aes_event_list(AesReader& r) {
         // Only a file that ends in the middle of its first entry has no track at all.
         if (!track) track = append_track(p);
 
-        const int64_t source_start = parse_timecode(s, read_word(in));
-        c.play_in = parse_timecode(s, read_word(in));
-        c.play_out = parse_timecode(s, read_word(in));
+        const int64_t source_start = read_project_timecode(s, read_word(in));
+        c.play_in = read_project_timecode(s, read_word(in));
+        c.play_out = read_project_timecode(s, read_word(in));
         c.in_use = 1;
 
         MediaReference ref;
@@ -462,7 +462,7 @@ std::string read_aes_cue_list(AesReader& r) {
     if (r.importing && !p.marker_list.empty() && !w.empty() && !mix_imported_markers(s)) return w;
     while (!w.empty() && w != "</NUENDO_CUELIST>" && !s.break_requested) {
         markerliste m;
-        m.position = parse_timecode(s, w);
+        m.position = read_project_timecode(s, w);
         const std::string name = read_word(in);
         if (at_end(in, name)) break;  // a position whose name the end of the file cut off
         m.name = name_of(s, name);
@@ -503,7 +503,7 @@ std::string read_aes_points(AesReader& r, AesPointKind kind) {
     std::string w = read_word(in);
     while (w == keyword && !s.break_requested) {
         const int64_t number = parse_int64_text(read_word(in));
-        const int64_t position = parse_timecode(s, read_word(in));
+        const int64_t position = read_project_timecode(s, read_word(in));
         std::string value = read_word(in);
         ++p.automation_point_count;
         trackliste* t = number >= INT32_MIN && number <= INT32_MAX ? index.find(static_cast<int32_t>(number)) : nullptr;

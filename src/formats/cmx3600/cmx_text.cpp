@@ -87,7 +87,7 @@ std::string trim(std::string_view text) {
 int64_t timecode_samples(Session& session, std::string_view text, int64_t rate, int64_t fps) {
     // An unknown rate gives 0 here, where the time base would take 44100 Hz or 25 fps.
     if (rate <= 0 || fps <= 0 || rate > INT32_MAX || fps > INT32_MAX) return 0;
-    return parse_timecode_at(session, text, static_cast<int32_t>(rate), static_cast<int32_t>(fps));
+    return read_timecode(session, text, TimeBase{static_cast<int32_t>(rate), static_cast<int32_t>(fps)});
 }
 
 }  // namespace rw::cmx

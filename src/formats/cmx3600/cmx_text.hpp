@@ -51,7 +51,7 @@ bool begins(std::string_view text, std::string_view prefix);
 bool ends_with_no_case(std::string_view text, std::string_view suffix);
 std::string trim(std::string_view text);
 
-// Timecode text to samples at the given rates, with the field rules of parse_timecode
+// Timecode text to samples at the given rates, read by the time base
 // (characters 1, 4, 7, 10; minutes, seconds and frames clamped with their status texts).
 // 0 when a rate is unknown.
 int64_t timecode_samples(Session& session, std::string_view text, int64_t rate, int64_t fps);

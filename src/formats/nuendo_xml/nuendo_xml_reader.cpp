@@ -12,6 +12,7 @@
 #include "formats/nuendo_markers/nuendo_markers.hpp"
 #include "formats/nuendo_xml/nuendo_xml.hpp"
 #include "formats/nuendo_xml/nuendo_xml_reader.hpp"
+#include "formats/reader_support.hpp"
 #include "media/media_registry.hpp"
 #include "model/edit_rules.hpp"
 #include "model/numbers.hpp"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "formats/format_registry.hpp"
+#include "formats/reader_support.hpp"
 #include "formats/xls/xls_cue_list.hpp"
 #include "media/media_registry.hpp"
 #include "model/numbers.hpp"
@@ -75,10 +76,15 @@ void read_xls_cue_list(Session& session, std::string_view bytes) {
         eventliste c;
         c.name = field_text(row, cue_number);
         c.source_index = parse_int64_text(c.name);
-        c.play_in = parse_timecode(session, field_text(row, timeline_in));
-        c.play_out = parse_timecode(session, field_text(row, timeline_out));
-        c.rec_in = parse_timecode(session, field_text(row, source_in));
-        c.rec_out = parse_timecode(session, field_text(row, source_out));
+        if (p.clip_count == 1) {
+            // The project's samples per frame are those of the rates its times are read at.
+            if (const auto base = project_time_base(p, session.options.opt_be_tolerant))
+                p.samples_per_frame = static_cast<int32_t>(base->samples_per_frame());
+        }
+        c.play_in = read_project_timecode(session, field_text(row, timeline_in));
+        c.play_out = read_project_timecode(session, field_text(row, timeline_out));
+        c.rec_in = read_project_timecode(session, field_text(row, source_in));
+        c.rec_out = read_project_timecode(session, field_text(row, source_out));
 
         // A timeline one or two samples off the source length is rounding, not resampling.
         const int64_t difference = (c.play_out - c.play_in) - (c.rec_out - c.rec_in);
