@@ -1,7 +1,8 @@
 #pragma once
-// The one way bytes are written: little-endian integers appended to a byte string (a RIFF chunk
-// header, a ZIP record), or made as a string of their own to lay over bytes already written (a
-// size that is known only once the data behind it is whole). ByteReader reads what these write.
+// The one way bytes are written: integers appended to a byte string, little-endian (a RIFF chunk
+// header, a ZIP record) or big-endian (the Pro Tools session's resource file), or made as a string
+// of their own to lay over bytes already written (a size that is known only once the data behind
+// it is whole). ByteReader reads what these write.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,16 @@ inline void put_le64(std::string& out, uint64_t v) { put_le(out, v, 8); }
 inline std::string le_bytes(uint64_t v, size_t n) {
     std::string out;
     put_le(out, v, n);
+    return out;
+}
+
+// The low n bytes of v (0 to 8), highest first.
+inline void put_be(std::string& out, uint64_t v, size_t n) {
+    for (size_t k = n < 8 ? n : 8; k-- > 0;) out += static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+inline std::string be_bytes(uint64_t v, size_t n) {
+    std::string out;
+    put_be(out, v, n);
     return out;
 }
 

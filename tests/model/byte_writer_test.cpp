@@ -13,8 +13,9 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(ByteWriter, WritesLowestByteFirstAndOnlyTheBytesAskedFor) {
-    struct Case { const char* name; uint64_t value; size_t n; std::string bytes; };
+TEST(ByteWriter, WritesOnlyTheBytesAskedForInEitherOrder) {
+    // `le` is the little-endian form; the big-endian one is the same bytes reversed.
+    struct Case { const char* name; uint64_t value; size_t n; std::string le; };
     const Case cases[] = {
         {"one byte", 0x1FF, 1, "\xFF"s},
         {"two bytes", 0xBEEF, 2, "\xEF\xBE"s},
@@ -25,10 +26,15 @@ TEST(ByteWriter, WritesLowestByteFirstAndOnlyTheBytesAskedFor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string be(c.le.rbegin(), c.le.rend());
         std::string out = "x";
         put_le(out, c.value, c.n);
-        EXPECT_EQ(out, "x" + c.bytes);
-        EXPECT_EQ(le_bytes(c.value, c.n), c.bytes);
+        EXPECT_EQ(out, "x" + c.le);
+        EXPECT_EQ(le_bytes(c.value, c.n), c.le);
+        out = "x";
+        put_be(out, c.value, c.n);
+        EXPECT_EQ(out, "x" + be);
+        EXPECT_EQ(be_bytes(c.value, c.n), be);
     }
 }
 
