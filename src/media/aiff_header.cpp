@@ -78,7 +78,7 @@ void read_aiff(HeaderRead& read, uint32_t form_size) {
         if (same_id_ignoring_case(*id, "bext")) break;
         // An application chunk holds bext data when it is signed "bext"; others are passed.
         if (same_id_ignoring_case(*id, "APPL") && file.try_take(4) == std::optional<std::string>("bext")) break;
-        file.seek(HeaderFile::add_saturated(start, rounded_to_even(size)));
+        file.seek(saturating::add_unsigned(start, rounded_to_even(size)));
     }
     read_aiff_bext(read);
 }

@@ -162,27 +162,15 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
     OutputFile& out = *opened;
 
     const WaveFormat& f = scans.front().format;
-    std::string header = "RIFF";
-    put_le32(header, 0);
-    header += "WAVEfmt ";
-    put_le32(header, 16);
-    put_le16(header, f.tag);
-    put_le16(header, f.channels);
-    put_le32(header, f.sample_rate);
-    put_le32(header, f.sample_rate * f.block_align);
-    put_le16(header, f.block_align);
-    put_le16(header, f.bits);
-    bool ok = out.write(header).ok();
+    bool ok = out.write(wave_header(f.tag, f.channels, f.sample_rate, f.block_align, f.bits)).ok();
 
     // The first file's bext: an odd size is made even by taking the pad byte along.
     const WaveScan& first = scans.front();
     if (ok && first.bext >= 0) {
         const WaveChunk& bext = first.chunks[static_cast<size_t>(first.bext)];
         const uint32_t size = bext.size + (bext.size & 1);
-        std::string h = "bext";
-        put_le32(h, size);
         uint64_t copied = 0;
-        ok = out.write(h).ok() && copy_bytes(inputs.front(), bext.body_offset, bext.size, out, copied);
+        ok = out.write(chunk_header("bext", size)).ok() && copy_bytes(inputs.front(), bext.body_offset, bext.size, out, copied);
         if (ok && (bext.size & 1)) {
             char pad = 0;
             auto got = inputs.front().read_at(bext.body_offset + bext.size, &pad, 1);
@@ -190,9 +178,7 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
             ok = out.write(&pad, 1).ok();
         }
     }
-    std::string data_header = "data";
-    put_le32(data_header, 0);
-    ok = ok && out.write(data_header).ok();
+    ok = ok && out.write(chunk_header("data", 0)).ok();
     const uint64_t data_size_at = out.size() - 4;
 
     SegmentWriter writer(session, out);
@@ -204,12 +190,10 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
     }
     if (ok && (writer.data_bytes & 1)) ok = out.write(std::string(1, '\0')).ok();
     if (ok) {
-        std::string size;
-        put_le32(size, static_cast<uint32_t>(out.size() - 8));
-        ok = out.write_at(4, size.data(), 4).ok();
-        size.clear();
-        put_le32(size, static_cast<uint32_t>(writer.data_bytes));
-        ok = ok && out.write_at(data_size_at, size.data(), 4).ok();
+        const std::string riff_size = le_bytes(out.size() - 8, 4);
+        ok = out.write_at(4, riff_size.data(), 4).ok();
+        const std::string data_size = le_bytes(writer.data_bytes, 4);
+        ok = ok && out.write_at(data_size_at, data_size.data(), 4).ok();
     }
     FileStatus failure = out.error();
     if (ok) {

@@ -111,17 +111,7 @@ private:
     bool write_all() {
         const WaveFormat& f = scan_.format;
         const uint16_t align = static_cast<uint16_t>(out_bytes_ * f.channels);
-        std::string header = "RIFF";
-        put_le32(header, 0);
-        header += "WAVEfmt ";
-        put_le32(header, 16);
-        put_le16(header, 1);
-        put_le16(header, f.channels);
-        put_le32(header, f.sample_rate);
-        put_le32(header, f.sample_rate * align);
-        put_le16(header, align);
-        put_le16(header, static_cast<uint16_t>(target_));
-        if (!put(header)) return false;
+        if (!put(wave_header(1, f.channels, f.sample_rate, align, static_cast<uint16_t>(target_)))) return false;
 
         bool data_done = false;
         for (const WaveChunk& c : scan_.chunks) {
@@ -131,10 +121,8 @@ private:
                 if (!convert_data(c)) return false;
                 continue;
             }
-            std::string h = c.id;
-            put_le32(h, c.size);
             uint64_t copied = 0;
-            if (!put(h)) return false;
+            if (!put(chunk_header(c.id, c.size))) return false;
             if (!copy_bytes(in_, c.body_offset, c.size, out_, copied)) {
                 log_message(s_, "Error while converting 0 " + path_ + " " + std::to_string(copied) + " " +
                                     std::to_string(c.size));
@@ -146,9 +134,7 @@ private:
     }
 
     bool convert_data(const WaveChunk& c) {
-        std::string h = "data";
-        put_le32(h, static_cast<uint32_t>(data_size_));
-        if (!put(h)) return false;
+        if (!put(chunk_header("data", static_cast<uint32_t>(data_size_)))) return false;
         data_offset_ = out_.size();
         const size_t buffer_size = frame_buffer_bytes(scan_.format.block_align);
         std::unique_ptr<char[]> buffer(new char[buffer_size]);
@@ -174,8 +160,7 @@ private:
     }
 
     bool finish() {
-        std::string size;
-        put_le32(size, static_cast<uint32_t>(out_.size() - 8));
+        const std::string size = le_bytes(out_.size() - 8, 4);
         written_size_ = out_.size();
         FileStatus written = out_.write_at(4, size.data(), size.size());
         if (written.ok()) written = out_.commit();

@@ -8,6 +8,7 @@
 #endif
 
 #include "media/unique_file_name.hpp"
+#include "model/byte_reader.hpp"
 #include "model/export_checks.hpp"
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
@@ -16,11 +17,12 @@
 namespace rw {
 namespace {
 
-uint16_t le16_at(const char* p) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
-}
-uint32_t le32_at(const char* p) {
-    return static_cast<uint32_t>(le16_at(p)) | static_cast<uint32_t>(le16_at(p + 2)) << 16;
+// Exactly n bytes of the file at `at`; nullopt when the file ends first or cannot be read.
+std::optional<std::string> read_exact(const InputFile& file, uint64_t at, size_t n) {
+    std::string bytes(n, '\0');
+    auto got = file.read_at(at, bytes.data(), n);
+    if (!got || *got != n) return std::nullopt;
+    return bytes;
 }
 
 // The printable form of a chunk identifier for messages ("LIST", "\0\0\0\0" shown as "????").
@@ -34,17 +36,21 @@ std::string shown_id(const std::string& id) {
 // The format of the fmt chunk, or why its samples cannot be dealt out.
 std::string read_format(const InputFile& file, const WaveChunk& fmt, WaveFormat& f) {
     if (fmt.size < 16) return "its fmt chunk holds " + std::to_string(fmt.size) + " bytes, not 16";
-    char body[40] = {};
-    const size_t want = std::min<size_t>(fmt.size, sizeof body);
-    auto got = file.read_at(fmt.body_offset, body, want);
-    if (!got || *got != want) return "its fmt chunk cannot be read";
-    f.tag = le16_at(body);
-    f.channels = le16_at(body + 2);
-    f.sample_rate = le32_at(body + 4);
-    f.block_align = le16_at(body + 12);
-    f.bits = le16_at(body + 14);
+    // The fields read are in the first 40 bytes (an extensible format's sub-format included).
+    const std::optional<std::string> body = read_exact(file, fmt.body_offset, std::min<size_t>(fmt.size, 40));
+    if (!body) return "its fmt chunk cannot be read";
+    ByteReader in(*body);
+    f.tag = in.u16le();
+    f.channels = in.u16le();
+    f.sample_rate = in.u32le();
+    in.u32le();  // byte rate
+    f.block_align = in.u16le();
+    f.bits = in.u16le();
     // WAVE_FORMAT_EXTENSIBLE names the real format in the first two bytes of its sub-format GUID.
-    if (f.tag == 0xFFFE && fmt.size >= 40) f.tag = le16_at(body + 24);
+    if (f.tag == 0xFFFE && fmt.size >= 40) {
+        in.seek(24);
+        f.tag = in.u16le();
+    }
     if (f.channels == 0) return "it has no channels";
     if (f.channels > 255) return "it has " + std::to_string(f.channels) + " channels, more than 255";
     if (f.tag != 1 && f.tag != 3) return "its samples are not PCM (format " + std::to_string(f.tag) + ")";
@@ -118,14 +124,24 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-void put_le16(std::string& out, uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
+std::string wave_header(uint16_t tag, uint16_t channels, uint32_t sample_rate, uint16_t block_align, uint16_t bits) {
+    std::string header = "RIFF";
+    put_le32(header, 0);
+    header += "WAVE";
+    header += chunk_header("fmt ", 16);
+    put_le16(header, tag);
+    put_le16(header, channels);
+    put_le32(header, sample_rate);
+    put_le32(header, sample_rate * block_align);
+    put_le16(header, block_align);
+    put_le16(header, bits);
+    return header;
 }
 
-void put_le32(std::string& out, uint32_t v) {
-    put_le16(out, static_cast<uint16_t>(v & 0xFFFF));
-    put_le16(out, static_cast<uint16_t>(v >> 16));
+std::string chunk_header(std::string_view id, uint32_t size) {
+    std::string header(id);
+    put_le32(header, size);
+    return header;
 }
 
 bool is_chunk(const WaveChunk& chunk, std::string_view id) { return equal_ignoring_case(chunk.id, id); }
@@ -133,28 +149,34 @@ bool is_chunk(const WaveChunk& chunk, std::string_view id) { return equal_ignori
 WaveScan scan_wave(const InputFile& file, const ScanRules& rules) {
     WaveScan scan;
     const uint64_t file_size = file.size();
-    char head[12];
-    auto got = file.read_at(0, head, sizeof head);
-    if (!got || *got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    const std::optional<std::string> head = read_exact(file, 0, 12);
+    ByteReader form(head ? std::string_view(*head) : std::string_view());
+    const std::string_view riff_id = form.bytes(4);
+    const uint32_t riff_size = form.u32le();
+    if (!form.ok() || riff_id != "RIFF" || form.bytes(4) != "WAVE") {
         scan.problem = "it is not a RIFF/WAVE file";
         return scan;
     }
     // Bytes after the RIFF form (a recorder's zero padding up to a sector) are no chunks; a RIFF
     // size beyond the file's end (a file cut short) is not trusted.
-    const uint64_t riff_end = 8 + static_cast<uint64_t>(le32_at(head + 4));
+    const uint64_t riff_end = 8 + static_cast<uint64_t>(riff_size);
     const uint64_t end = riff_end >= 12 && riff_end < file_size ? riff_end : file_size;
 
     bool bext_seen = false, data_seen = false;
     uint64_t pos = 12;
     while (pos <= end && end - pos >= 8) {
-        char h[8];
-        got = file.read_at(pos, h, sizeof h);
-        if (!got || *got != sizeof h) {
+        const std::optional<std::string> h = read_exact(file, pos, 8);
+        if (!h) {
             scan.walk_problem = "it cannot be read at byte " + std::to_string(pos);
             scan.walk_problem_offset = pos;
             break;
         }
-        WaveChunk c{std::string(h, 4), pos, pos + 8, le32_at(h + 4)};
+        ByteReader chunk(*h);
+        WaveChunk c;
+        c.id = std::string(chunk.bytes(4));
+        c.header_offset = pos;
+        c.body_offset = pos + 8;
+        c.size = chunk.u32le();
         if (rules.stop_at_large_chunk_after_bext_and_data && bext_seen && data_seen && c.size > 4000) break;
         if (c.size > end - c.body_offset) {
             scan.walk_problem = "its " + shown_id(c.id) + " chunk at byte " + std::to_string(pos) + " claims " +
@@ -172,8 +194,7 @@ WaveScan scan_wave(const InputFile& file, const ScanRules& rules) {
         pos = c.body_offset + c.size;
         // The pad byte after an odd chunk; a writer that left it out starts the next chunk here.
         if ((c.size & 1) && pos < end) {
-            char pad = 1;
-            if (auto p = file.read_at(pos, &pad, 1); p && *p == 1 && pad == 0) ++pos;
+            if (const auto pad = read_exact(file, pos, 1); pad && (*pad)[0] == '\0') ++pos;
         }
     }
     if (scan.fmt >= 0) scan.format_problem = read_format(file, scan.chunks[static_cast<size_t>(scan.fmt)], scan.format);

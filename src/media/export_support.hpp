@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/byte_writer.hpp"
 #include "model/records.hpp"
 #include "platform/file_ops.hpp"
 
@@ -63,9 +64,11 @@ void refresh_volume_fields(Session& session, audioliste& record);
 // ASCII letters compared without regard to case (chunk identifiers, extensions, folder names).
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
-// Writes little-endian integers into a byte string.
-void put_le16(std::string& out, uint16_t v);
-void put_le32(std::string& out, uint32_t v);
+// The 36 bytes every WAV file the operations write begins with: "RIFF", a RIFF size of 0 (set
+// once the file is whole), "WAVE" and a 16-byte fmt chunk; the byte rate is rate x block align.
+std::string wave_header(uint16_t tag, uint16_t channels, uint32_t sample_rate, uint16_t block_align, uint16_t bits);
+// A chunk's identifier and its 32-bit size.
+std::string chunk_header(std::string_view id, uint32_t size);
 
 // One chunk of a RIFF/WAVE file: identifier, where its body starts, how long the body is.
 struct WaveChunk {

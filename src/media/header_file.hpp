@@ -16,6 +16,7 @@
 #include "media/header_reader.hpp"
 #include "model/byte_reader.hpp"
 #include "model/records.hpp"
+#include "model/saturating.hpp"
 #include "platform/file_ops.hpp"
 
 namespace rw {
@@ -46,7 +47,7 @@ public:
     // Moves anywhere, the end of the file and beyond included.
     void seek(uint64_t pos) { pos_ = pos; }
     // Moves forward; a step past 2^64 stops at the largest position.
-    void skip(uint64_t n) { pos_ = add_saturated(pos_, n); }
+    void skip(uint64_t n) { pos_ = saturating::add_unsigned(pos_, n); }
 
     // Up to n bytes from the position (fewer at the end of the file); the position moves by
     // what was read. Never allocates more than n or than the file holds.
@@ -63,8 +64,6 @@ public:
     uint64_t u64le();
     // A four-character chunk identifier.
     std::string id() { return take_exact(4); }
-
-    static uint64_t add_saturated(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 private:
     // Copies up to n bytes at `at` into out (appending); returns how many.

@@ -123,7 +123,7 @@ void read_take_label(HeaderRead& read, const WaveLayout& layout) {
         // by the 32-bit field would land inside the audio of a file above 4 GiB and step
         // through it eight bytes at a time.
         const uint64_t size = layout.rf64 && same_id_ignoring_case(id, "data") ? layout.ds64_data_size : size32;
-        const uint64_t next = HeaderFile::add_saturated(file.pos() - 4, size);
+        const uint64_t next = saturating::add_unsigned(file.pos() - 4, size);
         if (next >= file.size()) return;
         file.seek(next);
     }
@@ -153,7 +153,7 @@ void read_wave(HeaderRead& read, bool rf64) {
         FieldReader ds64{file.take(36)};
         ds64.id();
         const uint32_t ds64_size = ds64.u32le();
-        record.file_size = as_record_size(HeaderFile::add_saturated(ds64.u64le(), 8));
+        record.file_size = as_record_size(saturating::add_unsigned(ds64.u64le(), 8));
         layout.ds64_data_size = ds64.u64le();
         ds64.u64le();
         ds64.u32le();

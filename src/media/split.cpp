@@ -129,16 +129,7 @@ private:
         const WaveFormat& f = scan_.format;
         const uint16_t out_align = static_cast<uint16_t>(out_bytes_);
 
-        std::string header = "RIFF";
-        put_le32(header, 0);
-        header += "WAVEfmt ";
-        put_le32(header, 16);
-        put_le16(header, f.tag);
-        put_le16(header, 1);
-        put_le32(header, f.sample_rate);
-        put_le32(header, f.sample_rate * out_align);
-        put_le16(header, out_align);
-        put_le16(header, out_bits_);
+        const std::string header = wave_header(f.tag, 1, f.sample_rate, out_align, out_bits_);
 
         caption("create ");
         for (size_t ch = 0; ch < channels_; ++ch) {
@@ -171,12 +162,6 @@ private:
         for (Output& o : outputs_)
             if (!write_all_or_fail(o, bytes)) return false;
         return true;
-    }
-
-    static std::string chunk_header(const std::string& id, uint32_t size) {
-        std::string h = id;
-        put_le32(h, size);
-        return h;
     }
 
     bool walk_chunks() {
@@ -311,8 +296,7 @@ private:
     // outputs already named.
     bool finish() {
         for (Output& o : outputs_) {
-            std::string riff_size;
-            put_le32(riff_size, static_cast<uint32_t>(o.file.size() - 8));
+            const std::string riff_size = le_bytes(o.file.size() - 8, 4);
             if (const FileStatus written = o.file.write_at(4, riff_size.data(), riff_size.size()); !written) {
                 log_message(s_, written.message);
                 abandon();

@@ -3,6 +3,7 @@
 #include "media/audio_listing.hpp"
 #include "media/export_support.hpp"
 #include "media/header_reader.hpp"
+#include "model/byte_reader.hpp"
 #include "model/project_ops.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
@@ -51,11 +52,11 @@ ChannelReferenceResult write_channel_reference(Session& session, const audiolist
         if (bext.size < originator_reference_offset + originator_reference_size)
             return failed("its bext chunk is too short to hold the OriginatorReference");
         // The record may be older than the file (a CSV list): the file itself must be mono.
-        unsigned char channels[2] = {0, 0};
         const WaveChunk& fmt = scan.chunks[static_cast<size_t>(scan.fmt)];
+        char channels[2] = {};
         auto got = opened->read_at(fmt.body_offset + 2, channels, 2);
-        if (fmt.size < 4 || !got || *got != 2 || channels[0] != 1 || channels[1] != 0)
-            return failed("the file is not mono");
+        ByteReader count(std::string_view(channels, got && fmt.size >= 4 ? *got : 0));
+        if (count.u16le() != 1 || !count.ok()) return failed("the file is not mono");
         field_offset = bext.body_offset + originator_reference_offset;
     }
     std::string field = name.substr(0, originator_reference_size);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "media/export_support.hpp"
+#include "model/byte_writer.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
 
@@ -41,10 +42,6 @@ constexpr unsigned char cp437_of_cp1252[128] = {
     0x85, 0x61, 0x83, 0x61, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,  // E0
     0x20, 0xA4, 0x95, 0xA2, 0x93, 0x6F, 0x94, 0xF6, 0x20, 0x97, 0xA3, 0x96, 0x81, 0x79, 0x20, 0x98,  // F0
 };
-
-void le(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 // Last-write time in local time as DOS date (high word) and time (low word); 0xFFFFFFFF when the
 // time cannot be had or lies outside 1980-2107.
@@ -248,20 +245,20 @@ void TZip::add_file(const std::string& path) {
     const bool zip64_local = *size > zip64_entry_threshold;
 
     std::string local;
-    le(local, local_header_signature, 4);
-    le(local, zip64_local ? version_zip64 : version_plain, 2);
-    le(local, h.flags, 2);
-    le(local, h.method, 2);
-    le(local, h.dos_date_time, 4);
-    le(local, 0, 4);
-    le(local, zip64_local ? max32 : 0, 4);
-    le(local, zip64_local ? max32 : 0, 4);
-    le(local, name.size(), 2);
-    le(local, zip64_local ? 20 : 0, 2);
+    put_le(local, local_header_signature, 4);
+    put_le(local, zip64_local ? version_zip64 : version_plain, 2);
+    put_le(local, h.flags, 2);
+    put_le(local, h.method, 2);
+    put_le(local, h.dos_date_time, 4);
+    put_le(local, 0, 4);
+    put_le(local, zip64_local ? max32 : 0, 4);
+    put_le(local, zip64_local ? max32 : 0, 4);
+    put_le(local, name.size(), 2);
+    put_le(local, zip64_local ? 20 : 0, 2);
     local += name;
     if (zip64_local) {
-        le(local, zip64_extra_id, 2);
-        le(local, 16, 2);
+        put_le(local, zip64_extra_id, 2);
+        put_le(local, 16, 2);
         local.append(16, '\0');
     }
     if (!out_.write(local).ok()) fail(zip_operation | copy_write_error);
@@ -280,16 +277,16 @@ void TZip::add_file(const std::string& path) {
     if (!zip64_local && h.compressed_size >= max32) fail(zip_operation | copy_write_error);
 
     std::string patch;
-    le(patch, h.crc32, 4);
+    put_le(patch, h.crc32, 4);
     bool ok = out_.write_at(h.local_header_offset + 14, patch.data(), 4).ok();
     patch.clear();
     if (zip64_local) {
-        le(patch, h.uncompressed_size, 8);
-        le(patch, h.compressed_size, 8);
+        put_le(patch, h.uncompressed_size, 8);
+        put_le(patch, h.compressed_size, 8);
         ok = ok && out_.write_at(h.local_header_offset + 30 + name.size() + 4, patch.data(), 16).ok();
     } else {
-        le(patch, h.compressed_size, 4);
-        le(patch, h.uncompressed_size, 4);
+        put_le(patch, h.compressed_size, 4);
+        put_le(patch, h.uncompressed_size, 4);
         ok = ok && out_.write_at(h.local_header_offset + 18, patch.data(), 8).ok();
     }
     if (!ok) fail(zip_operation | copy_write_error);
@@ -313,7 +310,7 @@ void TZip::close() {
         std::string extra;
         const auto field32 = [&extra](uint64_t v) -> uint64_t {
             if (v < max32) return v;
-            le(extra, v, 8);
+            put_le(extra, v, 8);
             return max32;
         };
         const uint64_t uncompressed = field32(h.uncompressed_size);
@@ -321,27 +318,27 @@ void TZip::close() {
         const uint64_t offset = field32(h.local_header_offset);
         if (!extra.empty()) {
             std::string head;
-            le(head, zip64_extra_id, 2);
-            le(head, extra.size(), 2);
+            put_le(head, zip64_extra_id, 2);
+            put_le(head, extra.size(), 2);
             extra = head + extra;
         }
         const uint16_t version = h.needs_zip64 ? version_zip64 : version_plain;
-        le(record, central_header_signature, 4);
-        le(record, version, 2);
-        le(record, version, 2);
-        le(record, h.flags, 2);
-        le(record, h.method, 2);
-        le(record, h.dos_date_time, 4);
-        le(record, h.crc32, 4);
-        le(record, compressed, 4);
-        le(record, uncompressed, 4);
-        le(record, name.size(), 2);
-        le(record, extra.size(), 2);
-        le(record, 0, 2);  // comment
-        le(record, 0, 2);  // disk
-        le(record, 0, 2);  // internal attributes
-        le(record, h.external_attributes, 4);
-        le(record, offset, 4);
+        put_le(record, central_header_signature, 4);
+        put_le(record, version, 2);
+        put_le(record, version, 2);
+        put_le(record, h.flags, 2);
+        put_le(record, h.method, 2);
+        put_le(record, h.dos_date_time, 4);
+        put_le(record, h.crc32, 4);
+        put_le(record, compressed, 4);
+        put_le(record, uncompressed, 4);
+        put_le(record, name.size(), 2);
+        put_le(record, extra.size(), 2);
+        put_le(record, 0, 2);  // comment
+        put_le(record, 0, 2);  // disk
+        put_le(record, 0, 2);  // internal attributes
+        put_le(record, h.external_attributes, 4);
+        put_le(record, offset, 4);
         record += name;
         record += extra;
         if (!out_.write(record).ok()) fail_writing();
@@ -352,37 +349,37 @@ void TZip::close() {
     std::string end;
     if (directory_offset + directory_size >= max32 || count >= 0xFFFF) {
         const uint64_t zip64_end_offset = out_.size();
-        le(end, zip64_end_signature, 4);
-        le(end, 44, 8);
-        le(end, version_zip64, 2);
-        le(end, version_zip64, 2);
-        le(end, 0, 4);
-        le(end, 0, 4);
-        le(end, count, 8);
-        le(end, count, 8);
-        le(end, directory_size, 8);
-        le(end, directory_offset, 8);
-        le(end, zip64_locator_signature, 4);
-        le(end, 0, 4);
-        le(end, zip64_end_offset, 8);
-        le(end, 1, 4);
-        le(end, end_signature, 4);
-        le(end, 0, 2);
-        le(end, 0, 2);
-        le(end, count >= 0xFFFF ? 0xFFFF : count, 2);
-        le(end, count >= 0xFFFF ? 0xFFFF : count, 2);
-        le(end, directory_size >= max32 ? max32 : directory_size, 4);
-        le(end, max32, 4);
-        le(end, 0, 2);
+        put_le(end, zip64_end_signature, 4);
+        put_le(end, 44, 8);
+        put_le(end, version_zip64, 2);
+        put_le(end, version_zip64, 2);
+        put_le(end, 0, 4);
+        put_le(end, 0, 4);
+        put_le(end, count, 8);
+        put_le(end, count, 8);
+        put_le(end, directory_size, 8);
+        put_le(end, directory_offset, 8);
+        put_le(end, zip64_locator_signature, 4);
+        put_le(end, 0, 4);
+        put_le(end, zip64_end_offset, 8);
+        put_le(end, 1, 4);
+        put_le(end, end_signature, 4);
+        put_le(end, 0, 2);
+        put_le(end, 0, 2);
+        put_le(end, count >= 0xFFFF ? 0xFFFF : count, 2);
+        put_le(end, count >= 0xFFFF ? 0xFFFF : count, 2);
+        put_le(end, directory_size >= max32 ? max32 : directory_size, 4);
+        put_le(end, max32, 4);
+        put_le(end, 0, 2);
     } else {
-        le(end, end_signature, 4);
-        le(end, 0, 2);
-        le(end, 0, 2);
-        le(end, count, 2);
-        le(end, count, 2);
-        le(end, directory_size, 4);
-        le(end, directory_offset, 4);
-        le(end, 0, 2);
+        put_le(end, end_signature, 4);
+        put_le(end, 0, 2);
+        put_le(end, 0, 2);
+        put_le(end, count, 2);
+        put_le(end, count, 2);
+        put_le(end, directory_size, 4);
+        put_le(end, directory_offset, 4);
+        put_le(end, 0, 2);
     }
     if (!out_.write(end).ok()) fail_writing();
     if (!out_.commit().ok()) fail_writing();

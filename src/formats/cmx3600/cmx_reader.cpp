@@ -131,6 +131,35 @@ public:
     void read_event();
 
 private:
+    // The fields of an event's line.
+    struct EventLine {
+        std::string number_text;
+        int64_t n = 0;
+        size_t after_number = 0;
+        size_t line = 0;
+        std::string reel, type, transition;
+        std::string times[4];
+        bool zero_length = false;  // record in = record out: a transition follows
+    };
+    // The event's clip on its track, and how it was linked.
+    struct PlacedClip {
+        eventliste* clip = nullptr;
+        eventliste* prev = nullptr;  // the track's last clip before this event
+        trackliste* track = nullptr;
+        CmxTrackEnd* end = nullptr;
+        bool linked = false;
+        bool dissolve = false;
+    };
+
+    // False (with the line passed over and logged) when the line has no record times.
+    bool read_event_line(EventLine& e);
+    PlacedClip place_clip(EventLine& e);
+    void read_transition(EventLine& e, PlacedClip& placed);
+    int64_t fade_length(const std::string& duration);
+    void read_trailing_lines(const EventLine& e, PlacedClip& placed);
+    bool register_media(PlacedClip& placed);
+    void shift_to_bwf_times(eventliste& clip, bool resampled);
+
     int64_t timecode(std::string_view text) {
         return cmx::timecode_samples(s_, text, r_.rate, r_.fps);
     }
@@ -252,38 +281,61 @@ trackliste* EventReader::track_for(const std::string& type) {
 }
 
 void EventReader::read_event() {
-    const std::string number_text = r_.token;
-    const int64_t n = cmx::event_number(number_text);
-    const size_t after_number = in_.position();
-    const size_t line = in_.line_number();
+    EventLine e;
+    if (!read_event_line(e)) return;
+    PlacedClip placed = place_clip(e);
+    read_transition(e, placed);
+    read_trailing_lines(e, placed);
+    const bool resampled = register_media(placed);
+    shift_to_bwf_times(*placed.clip, resampled);
+
+    eventliste* clip = placed.clip;
+    ++(clip->fade_in ? p_.fade_in_count : p_.hard_cut_count);
+
+    // Video events.
+    if (!e.type.empty() && e.type.back() == 'V') {
+        if (!o_.opt_cmx_set_audioclip && placed.linked && placed.track->clips != clip && clip->prev) {
+            clip->prev->next = nullptr;
+            placed.end->last_clip = clip->prev;
+        }
+        if (o_.opt_cmx_set_marker) add_marker(*clip);
+    }
+}
+
+bool EventReader::read_event_line(EventLine& e) {
+    e.number_text = r_.token;
+    e.n = cmx::event_number(e.number_text);
+    e.after_number = in_.position();
+    e.line = in_.line_number();
 
     // Reel, track type and transition; a transition field longer than one character is
     // not there (the field is the source in). The fields are those of the event's line: a line
     // cut short leaves the rest empty instead of taking the next event's fields.
-    std::string reel = line_word(in_);
-    std::string type = line_word(in_);
+    e.reel = line_word(in_);
+    e.type = line_word(in_);
     const size_t before_transition = in_.position();
-    std::string transition = line_word(in_);
-    if (transition.size() != 1) {
+    e.transition = line_word(in_);
+    if (e.transition.size() != 1) {
         in_.seek(before_transition);
-        transition = "C";
+        e.transition = "C";
     }
-    if (transition == "K" || transition == "D") line_word(in_);
-    std::string times[4];
-    for (auto& t : times) t = line_word(in_);
+    if (e.transition == "K" || e.transition == "D") line_word(in_);
+    for (auto& t : e.times) t = line_word(in_);
 
     // Without record times the event has no place (a wrapped header line of some exporters that
     // begins with a number, a line cut short).
-    if (!cmx::looks_like_timecode(times[2]) || !cmx::looks_like_timecode(times[3])) {
-        in_.seek(after_number);
+    if (!cmx::looks_like_timecode(e.times[2]) || !cmx::looks_like_timecode(e.times[3])) {
+        in_.seek(e.after_number);
         finish_line(in_);
-        log_message(s_, "Loading: line " + std::to_string(line) + " \"" + number_text + " " + reel +
+        log_message(s_, "Loading: line " + std::to_string(e.line) + " \"" + e.number_text + " " + e.reel +
                             "...\" has no record in and out and is not read as an event");
         r_.token = token(in_);
-        return;
+        return false;
     }
+    return true;
+}
 
-    // The clip.
+EventReader::PlacedClip EventReader::place_clip(EventLine& e) {
     ++p_.clip_count;
     eventliste c;
     c.muted = "0";
@@ -294,63 +346,57 @@ void EventReader::read_event() {
     c.orig_source_index = 1;
     c.fade_in_curve = "\"*default\"";
     c.fade_out_curve = "\"*default\"";
-    c.source_path = reel;
+    c.source_path = e.reel;
 
-    read_times(c, times, number_text, line);
-    const bool zero_length = c.play_in == c.play_out;
+    read_times(c, e.times, e.number_text, e.line);
+    e.zero_length = c.play_in == c.play_out;
 
-    if (type == "NONE") type = channels_after_none(n, zero_length);
+    if (e.type == "NONE") e.type = channels_after_none(e.n, e.zero_length);
 
-    if (!track_ || type != previous_type_) {
-        track_ = track_for(type);
-        previous_type_ = type;
+    if (!track_ || e.type != previous_type_) {
+        track_ = track_for(e.type);
+        previous_type_ = e.type;
     }
-    trackliste& track = *track_;
-    CmxTrackEnd& end = r_.track_ends[&track];
+    PlacedClip placed;
+    placed.track = track_;
+    placed.end = &r_.track_ends[track_];
 
     // The clip goes to the end of the track; an empty track takes it at once.
-    eventliste* prev = end.last_clip;
-    c.prev = prev;
-    c.clip_id = prev ? prev->clip_id + 1 : 1;
-    eventliste* clip = new_clip(p_, std::move(c));
-    bool linked = false;
-    if (!prev) {
-        track.clips = clip;
-        end.last_clip = clip;
-        linked = true;
+    placed.prev = placed.end->last_clip;
+    c.prev = placed.prev;
+    c.clip_id = placed.prev ? placed.prev->clip_id + 1 : 1;
+    placed.clip = new_clip(p_, std::move(c));
+    if (!placed.prev) {
+        placed.track->clips = placed.clip;
+        placed.end->last_clip = placed.clip;
+        placed.linked = true;
     }
+    return placed;
+}
 
-    // A zero-length event announces a transition on the next line; a one-line event is linked,
-    // or continues a clip that is nothing but its fade-in.
-    bool dissolve = false;
+// A zero-length event announces a transition on the next line; a one-line event is linked,
+// or continues a clip that is nothing but its fade-in.
+void EventReader::read_transition(EventLine& e, PlacedClip& placed) {
+    eventliste* clip = placed.clip;
+    eventliste* prev = placed.prev;
+    CmxTrackEnd& end = *placed.end;
     const size_t after_first_half = in_.position();
-    const bool two_line = zero_length && find_second_half(n);
-    if (zero_length && !two_line) in_.seek(after_first_half);
+    const bool two_line = e.zero_length && find_second_half(e.n);
+    if (e.zero_length && !two_line) in_.seek(after_first_half);
     if (two_line) {
         const std::string first_reel = clip->source_path;
         const std::string second_reel = line_word(in_);
         line_word(in_);  // the track type of the second half
         const std::string second = line_word(in_);
         const bool fade = second == "D" || (!second.empty() && second[0] == 'W');
-        int64_t d = 0;
-        if (fade) {
-            const std::string duration = line_word(in_);
-            const int64_t spf = r_.samples_per_frame;
-            int64_t frames = duration.find(':') != std::string::npos
-                                 ? (spf > 0 ? timecode(duration) / spf : 0)
-                                 : parse_int64_text(duration);
-            // A fade is a 32-bit sample count.
-            const int64_t most = spf > 0 ? std::numeric_limits<uint32_t>::max() / spf : 0;
-            frames = std::clamp<int64_t>(frames, 0, most);
-            d = frames * spf;
-        }
+        const int64_t d = fade ? fade_length(line_word(in_)) : 0;
         clip->source_path = second_reel;
-        for (auto& t : times) t = line_word(in_);
-        read_times(*clip, times, number_text, in_.line_number());
+        for (auto& t : e.times) t = line_word(in_);
+        read_times(*clip, e.times, e.number_text, in_.line_number());
         const int64_t record_length = cmx::sub(clip->play_out, clip->play_in);
         if (cmx::sub(clip->rec_out, clip->rec_in) != record_length) clip->rec_out = cmx::add(clip->rec_in, record_length);
         if (fade) {
-            dissolve = true;
+            placed.dissolve = true;
             if (!is_black(first_reel) && prev && is_black(second_reel)) {
                 // Dissolve to black: the clip before fades out; this event only lends it the range.
                 lengthen(*prev, d);
@@ -359,14 +405,14 @@ void EventReader::read_event() {
                 // Between two reels: a crossfade of length d.
                 clip->fade_in = static_cast<uint32_t>(d);
                 link(end, clip);
-                linked = true;
+                placed.linked = true;
                 lengthen(*prev, d);
             } else {
                 // From black, or the first clip of the track.
                 clip->fade_in = static_cast<uint32_t>(d);
                 if (prev) {
                     link(end, clip);
-                    linked = true;
+                    placed.linked = true;
                 }
             }
         }
@@ -379,9 +425,27 @@ void EventReader::read_event() {
             --p_.hard_cut_count;
         } else {
             link(end, clip);
-            linked = true;
+            placed.linked = true;
         }
     }
+}
+
+// The duration field of a dissolve or wipe, in frames or as a timecode, as samples.
+int64_t EventReader::fade_length(const std::string& duration) {
+    const int64_t spf = r_.samples_per_frame;
+    int64_t frames = duration.find(':') != std::string::npos ? (spf > 0 ? timecode(duration) / spf : 0)
+                                                             : parse_int64_text(duration);
+    // A fade is a 32-bit sample count.
+    const int64_t most = spf > 0 ? std::numeric_limits<uint32_t>::max() / spf : 0;
+    frames = std::clamp<int64_t>(frames, 0, most);
+    return frames * spf;
+}
+
+// The lines after the event line: the clip's file, a repeated event number, channel and motion
+// lines, comments, gain lines.
+void EventReader::read_trailing_lines(const EventLine& e, PlacedClip& placed) {
+    eventliste* clip = placed.clip;
+    trackliste& track = *placed.track;
 
     // "REEL AX IS CLIP file".
     r_.token = next_token(in_);
@@ -401,8 +465,8 @@ void EventReader::read_event() {
     }
 
     // The same event number again.
-    if (cmx::is_event_number(r_.token) && cmx::event_number(r_.token) == n) {
-        if (transition != "K") {
+    if (cmx::is_event_number(r_.token) && cmx::event_number(r_.token) == e.n) {
+        if (e.transition != "K") {
             --p_.clip_count;
             clip->name = "_source tape: " + clip->source_path;
         } else {
@@ -440,8 +504,13 @@ void EventReader::read_event() {
         if (!r_.token.empty()) finish_line(in_);
         r_.token = next_token(in_);
     }
+}
 
-    // The media file.
+// The clip's media file; true when the clip is resampled (its timeline and source lengths
+// differ without a dissolve), which is logged.
+bool EventReader::register_media(PlacedClip& placed) {
+    eventliste* clip = placed.clip;
+    trackliste& track = *placed.track;
     std::string path = clip->source_path;
     int64_t index = 0;
     // After a FIXREEL: table a numbered reel is the table's file; a reel that is no number is not
@@ -468,7 +537,7 @@ void EventReader::read_event() {
 
     const int64_t timeline_length = cmx::sub(clip->play_out, clip->play_in);
     const int64_t source_length = cmx::sub(clip->rec_out, clip->rec_in);
-    const bool resampled = timeline_length != source_length && !dissolve;
+    const bool resampled = timeline_length != source_length && !placed.dissolve;
     if (resampled)
         log_message(s_, "Loading: Resampling in Track " + track.name + " " + std::to_string(clip->source_index) + " " +
                             clip->source_path + " " +
@@ -478,34 +547,24 @@ void EventReader::read_event() {
     clip->orig_source_index = clip->source_index;
     clip->multichannel = ref.multichannel ? 1 : 0;
     if (clip->multichannel && !track.has_multichannel) track.has_multichannel = 1;
+    return resampled;
+}
 
-    // Source times as BWF time stamps of the file. A file without a time stamp (every
-    // offline reel) leaves them as they are: giving its resampled clips their source length there
-    // moves cuts by the list's rounding, and edit clearing then drops the clip that follows.
-    if (o_.opt_CMX_SAVE_WITH_BWFTC) {
-        const audioliste* m = p_.media_index.find_by_file_index(p_.media_list, clip->source_index);
-        if (m && m->time_reference != 0) {
-            clip->rec_in = cmx::sub(clip->rec_in, m->time_reference);
-            clip->rec_out = cmx::sub(clip->rec_out, m->time_reference);
-            if (resampled) {
-                if (clip->rec_in < 0) {
-                    clip->rec_out = cmx::sub(clip->rec_out, clip->rec_in);
-                    clip->rec_in = 0;
-                }
-                clip->play_out = cmx::add(clip->play_in, cmx::sub(clip->rec_out, clip->rec_in));
-            }
+// Source times as BWF time stamps of the file. A file without a time stamp (every offline reel)
+// leaves them as they are: giving its resampled clips their source length there moves cuts by
+// the list's rounding, and edit clearing then drops the clip that follows.
+void EventReader::shift_to_bwf_times(eventliste& clip, bool resampled) {
+    if (!o_.opt_CMX_SAVE_WITH_BWFTC) return;
+    const audioliste* m = p_.media_index.find_by_file_index(p_.media_list, clip.source_index);
+    if (!m || m->time_reference == 0) return;
+    clip.rec_in = cmx::sub(clip.rec_in, m->time_reference);
+    clip.rec_out = cmx::sub(clip.rec_out, m->time_reference);
+    if (resampled) {
+        if (clip.rec_in < 0) {
+            clip.rec_out = cmx::sub(clip.rec_out, clip.rec_in);
+            clip.rec_in = 0;
         }
-    }
-
-    ++(clip->fade_in ? p_.fade_in_count : p_.hard_cut_count);
-
-    // Video events.
-    if (!type.empty() && type.back() == 'V') {
-        if (!o_.opt_cmx_set_audioclip && linked && track.clips != clip && clip->prev) {
-            clip->prev->next = nullptr;
-            end.last_clip = clip->prev;
-        }
-        if (o_.opt_cmx_set_marker) add_marker(*clip);
+        clip.play_out = cmx::add(clip.play_in, cmx::sub(clip.rec_out, clip.rec_in));
     }
 }
 

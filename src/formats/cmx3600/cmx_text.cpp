@@ -1,7 +1,6 @@
 #include "formats/cmx3600/cmx_text.hpp"
 
 #include <cstdint>
-#include <limits>
 
 #include "model/session.hpp"
 #include "model/timecode.hpp"
@@ -86,22 +85,9 @@ std::string trim(std::string_view text) {
 }
 
 int64_t timecode_samples(Session& session, std::string_view text, int64_t rate, int64_t fps) {
+    // An unknown rate gives 0 here, where the time base would take 44100 Hz or 25 fps.
     if (rate <= 0 || fps <= 0 || rate > INT32_MAX || fps > INT32_MAX) return 0;
     return read_timecode(session, text, TimeBase{static_cast<int32_t>(rate), static_cast<int32_t>(fps)});
-}
-
-int64_t add(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return r;
-}
-
-int64_t sub(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_sub_overflow(a, b, &r))
-        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return r;
 }
 
 }  // namespace rw::cmx

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/saturating.hpp"
 #include "model/text_input.hpp"
 
 namespace rw {
@@ -56,8 +57,8 @@ std::string trim(std::string_view text);
 int64_t timecode_samples(Session& session, std::string_view text, int64_t rate, int64_t fps);
 
 // Sums of values that came from a file: they saturate instead of overflowing.
-int64_t add(int64_t a, int64_t b);
-int64_t sub(int64_t a, int64_t b);
+using saturating::add;
+using saturating::sub;
 
 }  // namespace cmx
 }  // namespace rw

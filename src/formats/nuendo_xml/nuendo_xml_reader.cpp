@@ -189,16 +189,16 @@ bool NuendoXmlReader::read_setup() {
             p_.project_bit_depth = static_cast<uint8_t>(bits);
         } else if (starts(t, "<float name=\"SampleRate\"")) {
             const double rate = decimal(t);
-            static constexpr int32_t rates[] = {44056, 44100, 44144, 47952, 48000, 48048,
-                                                88111, 88200, 88288, 95904, 96000, 96096};
-            const auto known = std::find_if(std::begin(rates), std::end(rates), [&](int32_t r) { return r == rate; });
-            if (known == std::end(rates)) {
+            // Only a whole number can be one of the project rates.
+            const bool known = rate >= 0 && rate <= INT32_MAX && rate == std::trunc(rate) &&
+                               is_project_sample_rate(static_cast<int32_t>(rate));
+            if (!known) {
                 s_.status("ERROR !  force samplerate.");
                 report_io_error(s_, true, "force Samplerate.\r\n");
                 p_.project_sample_rate = 0;
                 return false;
             }
-            p_.project_sample_rate = *known;
+            p_.project_sample_rate = static_cast<int32_t>(rate);
             p_.project_offset = held(start * p_.project_sample_rate / p_.nuendo_time_divisor);
         } else if (starts(t, "<int name=\"FrameType\"")) {
             const int64_t code = integer(t);

@@ -521,13 +521,7 @@ std::string pt5_not_a_session_text(const std::string& why) {
 }
 
 bool is_pt5_sample_rate(int64_t rate) {
-    switch (rate) {
-        case 44056: case 44100: case 44144: case 47952: case 48000: case 48048:
-        case 88111: case 88200: case 88288: case 95904: case 96000: case 96096:
-            return true;
-        default:
-            return false;
-    }
+    return rate >= 0 && rate <= INT32_MAX && is_project_sample_rate(static_cast<int32_t>(rate));
 }
 
 namespace {

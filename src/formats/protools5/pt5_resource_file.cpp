@@ -101,15 +101,9 @@ void Pt5Sink::counted(std::string_view text, size_t field, uint8_t fill_byte) {
     fill(field - n, fill_byte);
 }
 
-void Pt5Sink::patch_u16(size_t at, uint16_t v) {
-    bytes_[at] = static_cast<char>(v >> 8);
-    bytes_[at + 1] = static_cast<char>(v & 0xFF);
-}
+void Pt5Sink::patch_u16(size_t at, uint16_t v) { bytes_.replace(at, 2, be_bytes(v, 2)); }
 
-void Pt5Sink::patch_u32(size_t at, uint32_t v) {
-    patch_u16(at, static_cast<uint16_t>(v >> 16));
-    patch_u16(at + 2, static_cast<uint16_t>(v & 0xFFFF));
-}
+void Pt5Sink::patch_u32(size_t at, uint32_t v) { bytes_.replace(at, 4, be_bytes(v, 4)); }
 
 Pt5ResourceWriter::Pt5ResourceWriter() {
     out_.u32(pt5_data_area_offset);

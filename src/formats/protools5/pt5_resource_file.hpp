@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/byte_reader.hpp"
+#include "model/byte_writer.hpp"
 
 namespace rw {
 
@@ -75,8 +76,8 @@ private:
 class Pt5Sink {
 public:
     void u8(uint8_t v) { bytes_ += static_cast<char>(v); }
-    void u16(uint16_t v) { u8(static_cast<uint8_t>(v >> 8)); u8(static_cast<uint8_t>(v)); }
-    void u32(uint32_t v) { u16(static_cast<uint16_t>(v >> 16)); u16(static_cast<uint16_t>(v)); }
+    void u16(uint16_t v) { put_be(bytes_, v, 2); }
+    void u32(uint32_t v) { put_be(bytes_, v, 4); }
     void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void zeros(size_t n) { bytes_.append(n, '\0'); }

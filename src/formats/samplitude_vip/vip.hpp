@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ bool import_vip(Session& session, const ListFile& file);
 // position order with the source's own markers (which all stay), every other chunk carried over
 // unchanged. Never writes over the source. False when nothing was written; the reason was shown.
 bool write_markers_into_vip(Session& session, const std::string& source, const std::string& target);
+
+// The fields of the "SVIP" chunk at fixed file offsets: the u32 sample rate at 36 and the u16
+// version number at 404. nullopt when the file ends before the field.
+std::optional<int32_t> vip_sample_rate(std::string_view bytes);
+std::optional<uint16_t> vip_version(std::string_view bytes);
+// The error text for a VIP that ends before such a field ("... ends at byte 30, before its
+// sample rate at byte 36").
+std::string vip_cut_short_text(std::string_view path, size_t size, const char* field, size_t offset);
 
 // ---- The RIFF walk ------------------------------------------------------------------------------
 
@@ -80,7 +89,8 @@ private:
     std::vector<size_t> ends_;  // ends of the lists entered; the outermost end first
 };
 
-// The little-endian u32 or i32 at `offset` of an item's data; 0 when the data is shorter.
+// The little-endian u32 or i32 at `offset` of an item's data. A field past the data's end reads
+// as 0: a chunk shorter than its layout loads with its missing fields empty.
 uint32_t riff_u32(std::string_view bytes, const RiffItem& item, size_t offset);
 uint16_t riff_u16(std::string_view bytes, const RiffItem& item, size_t offset);
 // The zero-terminated text from `offset` of the item's data (to the data's end at most).

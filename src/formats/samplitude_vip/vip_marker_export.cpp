@@ -8,6 +8,7 @@
 
 #include "formats/reader_support.hpp"
 #include "formats/samplitude_vip/vip.hpp"
+#include "model/byte_writer.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
@@ -18,24 +19,13 @@ namespace {
 constexpr size_t kPiece = 65535;
 constexpr const char* kNoSpace = "Not enouth HD space on the current drive!";
 
-uint32_t le32(std::string_view b, size_t offset) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + offset);
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-std::string le32_bytes(uint32_t v) {
-    std::string s(4, '\0');
-    for (int k = 0; k < 4; ++k) s[static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k) & 0xFF);
-    return s;
-}
-
 // A new marker chunk: position, kind "Marker", the short name, the name.
 std::string marker_chunk(uint32_t position, const std::string& name) {
     std::string data(232, '\0');
-    std::memcpy(data.data(), le32_bytes(position).data(), 4);
+    std::memcpy(data.data(), le_bytes(position, 4).data(), 4);
     std::memcpy(data.data() + 12, name.data(), std::min<size_t>(name.size(), 29));
     std::memcpy(data.data() + 76, name.data(), std::min<size_t>(name.size(), 156));
-    return "crsr" + le32_bytes(232) + data;
+    return "crsr" + le_bytes(232, 4) + data;
 }
 
 // The target file and what the export wrote into it.
@@ -60,7 +50,7 @@ public:
         return true;
     }
     bool patch(uint64_t offset, uint32_t value) {
-        const std::string v = le32_bytes(value);
+        const std::string v = le_bytes(value, 4);
         const FileStatus st = file_.write_at(offset, v.data(), 4);
         return st.ok() || fail(st);
     }
@@ -111,15 +101,15 @@ std::optional<SourceLayout> check_source(Session& s, const std::string& path, st
     return layout;
 }
 
-}  // namespace
-
-bool write_markers_into_vip(Session& s, const std::string& source, const std::string& target) {
-    Project& p = s.project;
+// The source's bytes; nullopt when the export cannot take them (the reason was shown): the target
+// is the source itself, the source cannot be read, is no VIP or ends before its sample rate, or
+// its rate differs from the project's and the answer was No.
+std::optional<std::string> read_source(Session& s, const std::string& source, const std::string& target) {
     const auto source_host = s.volumes.to_host(source);
     if (target == source || (source_host && s.volumes.to_host(target) == source_host)) {
         s.host.notify("ERROR", "The markers cannot be written into the VIP they are merged with:\r\n" + target,
                       Icon::error);
-        return false;
+        return std::nullopt;
     }
     auto read = s.files.read_file(source);
     if (!read.ok()) {
@@ -127,15 +117,52 @@ bool write_markers_into_vip(Session& s, const std::string& source, const std::st
                                  source;
         s.status(text);
         report_io_error(s, true, text + "\r\n" + read.status.message);
-        return false;
+        return std::nullopt;
     }
-    const std::string& bytes = read.value;
-    const std::string_view b = bytes;
-    if (!check_vip_header(s, b)) return false;
-    if (static_cast<int32_t>(b.size() >= 40 ? le32(b, 36) : 0) != p.project_sample_rate &&
-        !continue_with_different_sample_rate(s))
-        return false;
+    const std::string_view b = read.value;
+    if (!check_vip_header(s, b)) return std::nullopt;
+    const std::optional<int32_t> rate = vip_sample_rate(b);
+    if (!rate) {
+        report_io_error(s, true, vip_cut_short_text(source, b.size(), "sample rate", 36) + " No marker was exported.");
+        return std::nullopt;
+    }
+    if (*rate != s.project.project_sample_rate && !continue_with_different_sample_rate(s)) return std::nullopt;
+    return std::move(read.value);
+}
 
+// The new marker list: the source's own markers (and whatever else its list holds) in their
+// order, each project marker put in front of the first source marker at or after it.
+void write_marker_list(Session& s, Target& out, std::string_view b, const SourceLayout& layout, int64_t vip_start) {
+    Project& p = s.project;
+    const uint64_t list_start = out.size();
+    out.put(std::string_view("LIST\0\0\0\0crss", 12));
+    RiffWalker old(b, layout.crss ? layout.crss->data : b.size(),
+                   layout.crss ? layout.crss->data + layout.crss->size : b.size());
+    RiffItem pending;
+    bool has_pending = old.next(pending);
+    auto copy_pending = [&] {
+        if (pending.is_list()) old.leave(pending);
+        out.copy_item(b, pending);
+        has_pending = old.next(pending);
+    };
+    for (markerliste* m : each(p.marker_list.head())) {
+        if (m->name.empty()) m->name = "Empty Marker";
+        // A position outside the 32-bit field is held at its nearest end instead of wrapping.
+        const int64_t t = std::clamp<int64_t>(m->position + p.project_offset - vip_start, 0, UINT32_MAX);
+        while (has_pending && (!pending.is("crsr") || riff_u32(b, pending, 0) < t)) copy_pending();
+        out.put(marker_chunk(static_cast<uint32_t>(t), m->name));
+    }
+    while (has_pending) copy_pending();
+    out.patch(list_start + 4, static_cast<uint32_t>(out.size() - list_start - 8));
+}
+
+}  // namespace
+
+bool write_markers_into_vip(Session& s, const std::string& source, const std::string& target) {
+    Project& p = s.project;
+    const std::optional<std::string> bytes = read_source(s, source, target);
+    if (!bytes) return false;
+    const std::string_view b = *bytes;
     const auto layout = check_source(s, source, b);
     if (!layout) return false;
     const int64_t r = layout->proi ? riff_u32(b, *layout->proi, 20) / 1000 : 0;
@@ -162,29 +189,7 @@ bool write_markers_into_vip(Session& s, const std::string& source, const std::st
         if (item.is_list()) top.leave(item);
         out.copy_item(b, item);
     }
-
-    // The new marker list: the source's own markers (and whatever else its list holds) in their
-    // order, each project marker put in front of the first source marker at or after it.
-    const uint64_t list_start = out.size();
-    out.put(std::string_view("LIST\0\0\0\0crss", 12));
-    RiffWalker old(b, layout->crss ? layout->crss->data : b.size(),
-                   layout->crss ? layout->crss->data + layout->crss->size : b.size());
-    RiffItem pending;
-    bool has_pending = old.next(pending);
-    auto copy_pending = [&] {
-        if (pending.is_list()) old.leave(pending);
-        out.copy_item(b, pending);
-        has_pending = old.next(pending);
-    };
-    for (markerliste* m : each(p.marker_list.head())) {
-        if (m->name.empty()) m->name = "Empty Marker";
-        // A position outside the 32-bit field is held at its nearest end instead of wrapping.
-        const int64_t t = std::clamp<int64_t>(m->position + p.project_offset - vip_start, 0, UINT32_MAX);
-        while (has_pending && (!pending.is("crsr") || riff_u32(b, pending, 0) < t)) copy_pending();
-        out.put(marker_chunk(static_cast<uint32_t>(t), m->name));
-    }
-    while (has_pending) copy_pending();
-    const uint64_t list_end = out.size();
+    write_marker_list(s, out, b, *layout, vip_start);
     // The rest of the source after its marker list.
     if (layout->crss) {
         top.leave(*layout->crss);
@@ -194,7 +199,6 @@ bool write_markers_into_vip(Session& s, const std::string& source, const std::st
         }
     }
 
-    out.patch(list_start + 4, static_cast<uint32_t>(list_end - list_start - 8));
     out.patch(4, static_cast<uint32_t>(out.size() - 8));
     if (!out.commit()) return false;
     s.status("..." + target + " is created !");

@@ -16,22 +16,16 @@
 #include "model/session.hpp"
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
+#include "model/timecode.hpp"
 
 namespace rw {
 namespace {
 
 using samplitude::fixed;
 
-constexpr int32_t kVipRates[] = {44056, 44100, 44144, 47952, 48000, 48048, 88111, 88200, 88288, 95904, 96000, 96096};
-
-uint32_t le32_at(std::string_view b, size_t offset) {
-    if (offset + 4 > b.size()) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + offset);
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 struct VipReader {
     Session& session;
+    const std::string& path;
     std::string_view bytes;
     bool importing = false;
     int shown = -1;
@@ -300,80 +294,91 @@ void read_markers(VipReader& r, const RiffItem& list, bool ranges) {
     });
 }
 
+// Import: the file's rate is compared with the project's, and its frame rate code must be
+// known, though it does not change the project.
+bool check_import_rates(VipReader& r, int32_t rate, const RiffItem* proi) {
+    Session& s = r.session;
+    Project& p = s.project;
+    if (rate != p.project_sample_rate && !continue_with_different_sample_rate(s)) return false;
+    switch (proi ? riff_u16(r.bytes, *proi, 724) : 0) {
+        case 2: case 3: case 4: case 5: case 6: break;  // 30, 29, 25, 24 and 29 fps
+        default:
+            s.status("ERROR ! force Framerate.");
+            report_io_error(s, true, "force framerate.\r\n");
+            return false;
+    }
+    p.import_file_index_base = p.media_counter;
+    p.import_track_base = p.track_count;
+    p.import_mode = 1;
+    return true;
+}
+
+// Load: the project's sample rate, frame rate and UPC/EAN come from the file.
+bool take_load_rates(VipReader& r, int32_t rate, const RiffItem* proi) {
+    Session& s = r.session;
+    Project& p = s.project;
+    p.edl_version.clear();
+    if (!is_project_sample_rate(rate)) {
+        s.status("ERROR !  force samplerate.");
+        report_io_error(s, true, "force Samplerate.\r\n");
+        p.project_sample_rate = 0;
+        return false;
+    }
+    p.project_sample_rate = rate;
+    const uint16_t code = proi ? riff_u16(r.bytes, *proi, 56) : 0;
+    int32_t fps = 0;
+    switch (code) {
+        case 7: fps = 75; break;
+        case 9: case 13: fps = 25; break;
+        case 12: fps = 24; break;
+        case 14: case 16: fps = 30; break;
+        case 15: fps = 29; break;
+        case 20: fps = 24; break;
+        default: break;
+    }
+    if (code == 14 || code == 15 || code == 20) report_io_error(s, true, "Framerate intepolated.\r\n");
+    if (fps == 0) {
+        s.status("ERROR ! force Framerate.");
+        report_io_error(s, true, "force framerate. Set to 25 fps.\r\n");
+        fps = 25;
+    }
+    p.project_frame_rate = fps;
+    p.samples_per_frame = rate / fps;
+    if (proi) p.upc_ean = riff_text(r.bytes, *proi, 540, 13);
+    return true;
+}
+
 bool read_vip(VipReader& r) {
     Session& s = r.session;
     Project& p = s.project;
     const std::string_view b = r.bytes;
     if (!check_vip_header(s, b)) return false;
-
-    const int32_t rate = static_cast<int32_t>(le32_at(b, 36));
+    // The workstation writes the whole SVIP chunk; a file that ends before its fields was cut short.
+    const std::optional<int32_t> rate = vip_sample_rate(b);
+    const std::optional<uint16_t> version = vip_version(b);
+    if (!rate || !version) {
+        report_io_error(s, true,
+                        !rate ? vip_cut_short_text(r.path, b.size(), "sample rate", 36)
+                              : vip_cut_short_text(r.path, b.size(), "version number", 404));
+        return false;
+    }
     RiffItem proi;
     const bool has_proi = find_top(r, "PROI", proi);
     const uint32_t start_ms = has_proi ? riff_u32(b, proi, 700) : 0;
     const int64_t start_rate = has_proi ? riff_u32(b, proi, 20) : 0;
-    if (r.importing) {
-        if (rate != p.project_sample_rate && !continue_with_different_sample_rate(s)) return false;
-        const uint16_t code = has_proi ? riff_u16(b, proi, 724) : 0;
-        int32_t fps = 0;
-        switch (code) {
-            case 2: fps = 30; break;
-            case 3: case 6: fps = 29; break;
-            case 4: fps = 25; break;
-            case 5: fps = 24; break;
-            default:
-                s.status("ERROR ! force Framerate.");
-                report_io_error(s, true, "force framerate.\r\n");
-                return false;
-        }
-        (void)fps;  // the imported list does not change the project's frame rate
-        p.import_file_index_base = p.media_counter;
-        p.import_track_base = p.track_count;
-        p.import_mode = 1;
-    } else {
-        p.edl_version.clear();
-        bool known = false;
-        for (int32_t k : kVipRates) known = known || k == rate;
-        if (!known) {
-            s.status("ERROR !  force samplerate.");
-            report_io_error(s, true, "force Samplerate.\r\n");
-            p.project_sample_rate = 0;
-            return false;
-        }
-        p.project_sample_rate = rate;
-        const uint16_t code = has_proi ? riff_u16(b, proi, 56) : 0;
-        int32_t fps = 0;
-        switch (code) {
-            case 7: fps = 75; break;
-            case 9: case 13: fps = 25; break;
-            case 12: fps = 24; break;
-            case 14: case 16: fps = 30; break;
-            case 15: fps = 29; break;
-            case 20: fps = 24; break;
-            default: break;
-        }
-        if (code == 14 || code == 15 || code == 20) report_io_error(s, true, "Framerate intepolated.\r\n");
-        if (fps == 0) {
-            s.status("ERROR ! force Framerate.");
-            report_io_error(s, true, "force framerate. Set to 25 fps.\r\n");
-            fps = 25;
-        }
-        p.project_frame_rate = fps;
-        p.samples_per_frame = rate / fps;
-        if (has_proi) p.upc_ean = riff_text(b, proi, 540, 13);
-    }
+    if (r.importing ? !check_import_rates(r, *rate, has_proi ? &proi : nullptr)
+                    : !take_load_rates(r, *rate, has_proi ? &proi : nullptr))
+        return false;
     p.project_offset = static_cast<int64_t>(start_ms / 1000) * start_rate;
 
-    const uint16_t version = b.size() >= 406 ? static_cast<uint16_t>(static_cast<unsigned char>(b[404]) |
-                                                                       static_cast<unsigned char>(b[405]) << 8)
-                                             : 0;
-    if (version == 12000) {
+    if (*version == 12000) {
         s.status("ERROR ! force VIP Version.");
         report_io_error(s, true, "force VIP version.\r\n");
         if (!r.importing) p.project_frame_rate = 0;
         return false;
     }
     if (!r.importing) {
-        p.edl_version = std::to_string(version);
+        p.edl_version = std::to_string(*version);
         if (p.edl_version.size() > 2) p.edl_version.insert(2, ".");
     }
 
@@ -401,12 +406,12 @@ bool looks_like_vip(std::string_view bytes) {
 }
 
 bool load_vip(Session& session, const ListFile& file) {
-    VipReader r{session, file.bytes, false};
+    VipReader r{session, file.model_path, file.bytes, false};
     return read_vip(r);
 }
 
 bool import_vip(Session& session, const ListFile& file) {
-    VipReader r{session, file.bytes, true};
+    VipReader r{session, file.model_path, file.bytes, true};
     return read_vip(r);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/samplitude_vip/vip.hpp"
+#include "model/byte_reader.hpp"
 
 namespace rw {
 
@@ -31,19 +32,20 @@ bool RiffWalker::next(RiffItem& item) {
             ends_.pop_back();
             continue;
         }
+        ByteReader in(bytes_.substr(0, parent_end));
+        in.seek(pos_);
         item = RiffItem{};
-        std::memcpy(item.id, bytes_.data() + pos_, 4);
-        const auto* s = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_ + 4);
-        const uint64_t claimed = uint64_t{s[0]} | uint64_t{s[1]} << 8 | uint64_t{s[2]} << 16 | uint64_t{s[3]} << 24;
+        std::memcpy(item.id, in.bytes(4).data(), 4);
+        const uint64_t claimed = in.u32le();
         item.offset = pos_;
         item.depth = ends_.size() - 1;
-        const size_t room = parent_end - pos_ - 8;
-        size_t size = claimed > room ? room : static_cast<size_t>(claimed);
-        item.truncated = claimed > room;
-        item.data = pos_ + 8;
+        item.data = in.offset();
+        // A size past the parent's end is cut there and the item marked.
+        size_t size = static_cast<size_t>(std::min<uint64_t>(claimed, in.remaining()));
+        item.truncated = claimed > in.remaining();
         const bool enter = item.is_list() && size >= 4 && ends_.size() <= kMaxDepth;
         if (item.is_list() && size >= 4) {
-            std::memcpy(item.type, bytes_.data() + item.data, 4);
+            std::memcpy(item.type, in.bytes(4).data(), 4);
             item.data += 4;
             size -= 4;
         } else if (item.is_list()) {
@@ -67,16 +69,47 @@ void RiffWalker::leave(const RiffItem& list) {
     pos_ = std::max(pos_, list.end);
 }
 
+namespace {
+
+// An item's data from `offset` on; empty when the offset lies past its end.
+ByteReader item_data(std::string_view bytes, const RiffItem& item, size_t offset) {
+    if (offset > item.size) return ByteReader(std::string_view());
+    return ByteReader(bytes.substr(item.data + offset, item.size - offset));
+}
+
+}  // namespace
+
 uint32_t riff_u32(std::string_view bytes, const RiffItem& item, size_t offset) {
-    if (offset > item.size || item.size - offset < 4) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + item.data + offset);
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    ByteReader in = item_data(bytes, item, offset);
+    const uint32_t value = in.u32le();
+    return in.ok() ? value : 0;
 }
 
 uint16_t riff_u16(std::string_view bytes, const RiffItem& item, size_t offset) {
-    if (offset > item.size || item.size - offset < 2) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + item.data + offset);
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
+    ByteReader in = item_data(bytes, item, offset);
+    const uint16_t value = in.u16le();
+    return in.ok() ? value : 0;
+}
+
+std::optional<int32_t> vip_sample_rate(std::string_view bytes) {
+    ByteReader in(bytes);
+    in.seek(36);
+    const uint32_t rate = in.u32le();
+    if (!in.ok()) return std::nullopt;
+    return static_cast<int32_t>(rate);
+}
+
+std::optional<uint16_t> vip_version(std::string_view bytes) {
+    ByteReader in(bytes);
+    in.seek(404);
+    const uint16_t version = in.u16le();
+    if (!in.ok()) return std::nullopt;
+    return version;
+}
+
+std::string vip_cut_short_text(std::string_view path, size_t size, const char* field, size_t offset) {
+    return "The VIP is damaged: " + std::string(path) + " ends at byte " + std::to_string(size) + ", before its " +
+           field + " at byte " + std::to_string(offset) + ".";
 }
 
 std::string riff_text(std::string_view bytes, const RiffItem& item, size_t offset, size_t max) {

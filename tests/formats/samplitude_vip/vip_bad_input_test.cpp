@@ -75,6 +75,38 @@ TEST(VipBadInput, BrokenFilesLoadWhatIsThere) {
     }
 }
 
+TEST(VipBadInput, AFileCutInsideItsHeaderIsRefusedWithThePlace) {
+    // The sample rate and the version number sit at fixed offsets of the SVIP chunk; a file that
+    // ends before one of them is refused, not read with a rate or version of 0.
+    const std::string full = riff(proi());
+    struct Case { const char* name; size_t cut; bool importing; const char* message; };
+    const Case cases[] = {
+        {"load, before the rate", 38, false,
+         "The VIP is damaged: Q:\\x.vip ends at byte 38, before its sample rate at byte 36.\r\nIO-Error Nr 0"},
+        {"load, before the version", 300, false,
+         "The VIP is damaged: Q:\\x.vip ends at byte 300, before its version number at byte 404.\r\nIO-Error Nr 0"},
+        {"load, inside the version", 405, false,
+         "The VIP is damaged: Q:\\x.vip ends at byte 405, before its version number at byte 404.\r\nIO-Error Nr 0"},
+        {"import, before the rate", 20, true,
+         "The VIP is damaged: Q:\\x.vip ends at byte 20, before its sample rate at byte 36.\r\nIO-Error Nr 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession t;
+        t->project.project_sample_rate = 48000;
+        const ListFile file{"Q:\\x.vip", full.substr(0, c.cut)};
+        EXPECT_FALSE(c.importing ? import_vip(*t, file) : load_vip(*t, file));
+        ASSERT_FALSE(t.host.messages.empty());
+        EXPECT_EQ(t.host.messages.back().text, c.message);
+        EXPECT_EQ(t.host.messages.size(), 1u);  // no question about a rate that is not there
+        EXPECT_EQ(t->project.edl_version, "");
+    }
+    // A header that is whole (406 bytes and no chunk after the SVIP) loads.
+    TestSession t;
+    EXPECT_TRUE(load_vip(*t, ListFile{"Q:\\x.vip", riff("").substr(0, 406)}));
+    EXPECT_EQ(t->project.edl_version, "11.50");
+}
+
 TEST(VipBadInput, TheWalkStaysInsideItsLists) {
     // A chunk claiming more than its list holds is cut at the list's end, and the walk goes on
     // with the list's next sibling.

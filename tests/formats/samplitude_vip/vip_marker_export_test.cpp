@@ -149,6 +149,7 @@ TEST_F(VipMarkerExport, RefusalsWriteNothing) {
     dir.write("damaged.vip", damaged);
     dir.write("other_rate.vip", riff(proi(), 44100));
     dir.write("not.vip", "RIFF\4\0\0\0WAVE");
+    dir.write("cut.vip", riff(proi()).substr(0, 30));  // ends before the sample rate at byte 36
     marker(10, "m");
 
     struct Case { const char* name; const char* source; const char* target; const char* message; };
@@ -162,6 +163,9 @@ TEST_F(VipMarkerExport, RefusalsWriteNothing) {
         {"missing", "T:\\none.vip", "T:\\out.vip", nullptr},
         {"other rate, No", "T:\\other_rate.vip", "T:\\out.vip",
          "Different samplerate!\r\n\nDo you wish to continue really?"},
+        {"cut before its rate", "T:\\cut.vip", "T:\\out.vip",
+         "The VIP is damaged: T:\\cut.vip ends at byte 30, before its sample rate at byte 36. No marker was "
+         "exported.\r\nIO-Error Nr 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
