@@ -104,13 +104,10 @@ Button CliHost::message(const MessageBox& box) {
     return answer;
 }
 
-std::vector<std::string> CliHost::choose_open_files(const FileDialog& dialog) {
-    // The files of the command line go to the commands themselves. What is left is a question the
-    // command line cannot answer: where a file is that a list points at (FileDialogKind::
-    // locate_missing), which the reader then reports missing.
-    (void)dialog;
-    return {};
-}
+// The files of the command line go to the commands themselves. What is left is a question the
+// command line cannot answer, such as where a file is that a list points at
+// (FileDialogKind::locate_missing): unanswered, the reader reports the file missing.
+std::vector<std::string> CliHost::choose_open_files(const FileDialog&) { return {}; }
 
 std::optional<std::string> CliHost::choose_save_file(const FileDialog&) { return std::nullopt; }
 
