@@ -3,6 +3,7 @@
 // shown, the input files of the project. The desktop program displays it; the command line prints
 // what it needs.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ struct SaveChoices {
     bool keep_offline = false;
     // A save that would leave every clip of the selected tracks out is refused before any file is written.
     bool refuse_empty = false;
+};
+
+// The files a caller gives a command (host paths). The command line, batch and the tests have
+// them; a file that is not given is asked for through the Host's file dialog, as the desktop
+// program does.
+struct CommandFiles {
+    // What the command reads: the list(s) of a Load or Import (a Load of several CMX lists takes
+    // the first and imports the others), the VIP the markers are written into.
+    std::vector<std::string> inputs;
+    // What the command writes.
+    std::optional<std::string> output;
 };
 
 struct App {

@@ -12,7 +12,7 @@
 
 namespace rw {
 
-CommandResult export_cycle_markers_to_cmx(App& app) {
+CommandResult export_cycle_markers_to_cmx(App& app, const CommandFiles& files) {
     Session& s = app.session;
     const Project& p = s.project;
     s.status("export Cycle Marker to CMX EDL file...");
@@ -21,7 +21,7 @@ CommandResult export_cycle_markers_to_cmx(App& app) {
     dialog.filters = {{"EDL file (*.edl)", "*.edl;*.txt"}, {"All files (*.*)", "*.*"}};
     dialog.default_extension = ".edl";
     if (auto folder = s.volumes.to_host(model_folder(p.loaded_file_name))) dialog.folder = *folder;
-    const auto chosen = s.host.choose_save_file(dialog);
+    const auto chosen = output_file(s, files, dialog);
     if (!chosen) return CommandResult::cancelled;
     const auto target = s.volumes.to_model(*chosen);
     if (!target) {
@@ -30,7 +30,7 @@ CommandResult export_cycle_markers_to_cmx(App& app) {
         return CommandResult::refused;
     }
     if (refuse_input_target(app, *target)) return CommandResult::refused;
-    s.confirm_target(*target);
+    confirm_output(s, files, *target);
     s.status("creating CMX file ...");
     if (!save_cmx_cycle_markers(s, *target)) return CommandResult::refused;
     s.status("... " + *target + " is created ! ");

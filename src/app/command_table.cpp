@@ -49,6 +49,7 @@ std::vector<MenuCommand> make_commands() {
         if (!f.import_item) continue;
         MenuCommand c = format_item(f, *f.import_item, f.import_item_loads ? CommandKind::load : CommandKind::import,
                                     "Import");
+        c.loads_from_import_menu = f.import_item_loads;
         c.open = f.import_item->frame;
         t.push_back(std::move(c));
     }
@@ -94,7 +95,7 @@ const MenuCommand* find_command(const std::string& component) {
 const MenuCommand* find_command(CommandKind kind, FormatId format) {
     for (const auto& c : menu_commands())
         // A hidden item counts: the command line reaches the xls Load that the menu hides.
-        if (c.kind == kind && c.format && c.format->id == format && !(kind == CommandKind::load && c.menu != "Load"))
+        if (c.kind == kind && c.format && c.format->id == format && !c.loads_from_import_menu)
             return &c;
     return nullptr;
 }

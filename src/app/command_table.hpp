@@ -31,6 +31,7 @@ struct MenuCommand {
     std::string hint;
     CommandKind kind = CommandKind::tool;
     const FormatIo* format = nullptr;  // the format of a Load, Import or Save item
+    bool loads_from_import_menu = false;  // an Import item that loads (replaces the project)
     bool hidden = false;         // hidden and disabled for good
     std::optional<OpenFrame> open;
     std::optional<SaveFrame> save;

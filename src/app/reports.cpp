@@ -83,15 +83,16 @@ bool is_cycle_marker(const markerliste& m) { return m.marker_type == "Cycle Mark
 
 // The save dialog of a report; the chosen file as a model path (nullopt on Cancel or a name the
 // model cannot hold, which is reported).
-std::optional<std::string> choose_report_file(Session& s, const std::string& title, std::vector<FileFilter> filters,
-                                              const std::string& proposed, const std::string& extension) {
+std::optional<std::string> choose_report_file(Session& s, const CommandFiles& files, const std::string& title,
+                                              std::vector<FileFilter> filters, const std::string& proposed,
+                                              const std::string& extension) {
     FileDialog d;
     d.title = title;
     d.filters = std::move(filters);
     d.file_name = model_file_name(proposed);
     d.default_extension = extension;
     if (auto folder = s.volumes.to_host(model_folder(proposed))) d.folder = *folder;
-    const auto chosen = s.host.choose_save_file(d);
+    const auto chosen = output_file(s, files, d);
     if (!chosen) return std::nullopt;
     auto model = s.volumes.to_model(*chosen);
     if (!model)
@@ -196,123 +197,165 @@ std::string edits_csv_text(Session& session, std::string* last_line) {
     return line.take();
 }
 
-std::string log_file_text(Session& session, const RecordList<audioliste>& media, bool timecode) {
-    const Project& p = session.project;
-    const int64_t off = p.project_offset;
-    // T(x): timecode or the sample count; FT(x) the same at a media file's own rate.
-    auto T = [&](int64_t x) { return timecode ? tc(p, x) : n(x); };
-    auto FT = [&](const audioliste& m, int64_t x) { return timecode ? file_tc(p, m, x) : n(x); };
-    Lines line(session);
-    line(rule49);
-    line("Reelwrangler Version " + version_text());
-    line(today(session) + "  " + time_of_day(session) + "  ");
-    line(rule49);
-    line("logfile for file: " + p.loaded_file_name);
-    line("Project Name: " + p.project_name);
-    line("EDL Version: " + p.edl_version);
-    line("");
-    line(n(p.project_sample_rate) + " Hz");
-    line(n(p.project_frame_rate) + " fps");
-    line("projStart: " + T(p.project_start + off));
-    line("projEnde: " + T(p.project_end + off));
-    counters(line, p, T(off));
+namespace {
 
-    // 1. The drive letters that hold a volume; the count is the number of lines that follow.
-    std::vector<const VolumeEntry*> volumes;
-    for (const VolumeEntry& v : session.volumes.entries())
-        if (v.label != "?") volumes.push_back(&v);
-    line("Mounted Volumes: " + n(static_cast<int64_t>(volumes.size())));
-    for (const VolumeEntry* v : volumes)
-        line(v->letter + " " + v->label + " " + v->serial + " " + v->file_system + " " + v->host_folder);
+// The log file, section by section. T(x) is timecode or the sample count, FT(x) the same at a
+// media file's own rate.
+class LogFile {
+public:
+    LogFile(Session& session, bool timecode)
+        : session_(session), p_(session.project), off_(p_.project_offset), timecode_(timecode), line_(session) {}
 
-    // 2.
-    line("");
-    line("Sourcefiles:");
-    for (const audioliste* m : each(media.head()))
-        line("audioindex: ;" + n(m->file_index) + " ;" + "NuendoID: ;" + m->nuendo_id_text + " ;" + "NuendoPathID: ;" +
-             n(m->nuendo_id) + " ;" + m->file_path + " ;" + " min: ;" + T(m->min_rec_in) + " ;" + " max: ;" +
-             T(m->max_rec_out) + " ;" + " TC: ;" + FT(*m, m->time_reference) + " ;" + log_format(m->file_format) +
-             log_channels(m->channels) + n(m->sample_rate) + " Hz ;" + n(m->bits) + " Bits ;" +
-             m->origination_date + " ;" + m->origination_time + " ;" + n(m->reference_count) + " ;");
-
-    // 3.
-    line("");
-    line("Tracklist:");
-    line("");
-    for (const trackliste* t : each(p.track_list.head())) {
-        line("Track:" + t->name);
-        for (const eventliste* c : each(t->clips)) {
-            if (timecode)
-                line("index: " + n(c->clip_id) + "  " + "editnumber: " + n(c->source_index) + "  " + c->name + "\t" +
-                     "playin w/ offset: " + tc(p, c->play_in + off) + "  " + "playout w/ offset: " +
-                     tc(p, c->play_out + off) + "  " + "recin: " + tc(p, c->rec_in) + "  " + "recout: " +
-                     tc(p, c->rec_out) + "  " + "initgain: " + c->gain_db + "  " + "editmute: " + c->muted + "  " +
-                     "fadein: " + tc(p, c->fade_in) + "  " + "fadeout: " + tc(p, c->fade_out) + "  " +
-                     "pfadname: " + c->source_path + "  " + "reconform: " + c->orig_source + "  " + "resample: " +
-                     n(length_difference(*c)) + "  ");
-            else
-                line("index: ;" + n(c->clip_id) + ";  " + "editnumber: ;" + n(c->source_index) + ";  " + c->name +
-                     " ;" + "playin w/o offset: ;" + n(c->play_in) + ";  " + "playout w/o offset: ;" +
-                     n(c->play_out) + ";  " + "recin: ;" + n(c->rec_in) + ";  " + "recout: ;" + n(c->rec_out) +
-                     ";  " + "initgain: ;" + c->gain_db + ";  " + "editmute: ;" + c->muted + ";  " + "fadein: ;" +
-                     n(c->fade_in) + ";  " + "fadeout: ;" + n(c->fade_out) + ";  " + "pfadname: ;" +
-                     c->source_path + ";  " + "reconform: ;" + c->orig_source + ";  " + "resample: ;" +
-                     n(length_difference(*c)) + ";  ");
-        }
-        // Volume points keep timecode in both modes.
-        for (const gain_liste* g : each(t->gain_points))
-            line("Automation Volume: " + tc(p, g->position + off) + " " + g->value);
-        line("");
+    void head() {
+        line_(rule49);
+        line_("Reelwrangler Version " + version_text());
+        line_(today(session_) + "  " + time_of_day(session_) + "  ");
+        line_(rule49);
+        line_("logfile for file: " + p_.loaded_file_name);
+        line_("Project Name: " + p_.project_name);
+        line_("EDL Version: " + p_.edl_version);
+        line_("");
+        line_(n(p_.project_sample_rate) + " Hz");
+        line_(n(p_.project_frame_rate) + " fps");
+        line_("projStart: " + T(p_.project_start + off_));
+        line_("projEnde: " + T(p_.project_end + off_));
+        counters(line_, p_, T(off_));
     }
 
-    // 4.
-    line("");
-    line("Markerlist:");
-    for (const markerliste* m : each(p.marker_list.head()))
-        line(n(m->marker_index) + "  " + T(m->position + off) + "  " + m->name + "  ");
+    // The drive letters that hold a volume; the count is the number of lines that follow.
+    void mounted_volumes() {
+        std::vector<const VolumeEntry*> volumes;
+        for (const VolumeEntry& v : session_.volumes.entries())
+            if (v.label != "?") volumes.push_back(&v);
+        line_("Mounted Volumes: " + n(static_cast<int64_t>(volumes.size())));
+        for (const VolumeEntry* v : volumes)
+            line_(v->letter + " " + v->label + " " + v->serial + " " + v->file_system + " " + v->host_folder);
+    }
 
-    // 5. The files found for conforming.
-    line("");
-    line("Reconform Filelist:");
-    line("");
-    line("all files in Directory:");
-    auto candidate_text = [&](const audioliste& m) {
+    void source_files(const RecordList<audioliste>& media) {
+        line_("");
+        line_("Sourcefiles:");
+        for (const audioliste* m : each(media.head()))
+            line_("audioindex: ;" + n(m->file_index) + " ;" + "NuendoID: ;" + m->nuendo_id_text + " ;" +
+                  "NuendoPathID: ;" + n(m->nuendo_id) + " ;" + m->file_path + " ;" + " min: ;" + T(m->min_rec_in) +
+                  " ;" + " max: ;" + T(m->max_rec_out) + " ;" + " TC: ;" + FT(*m, m->time_reference) + " ;" +
+                  log_format(m->file_format) + log_channels(m->channels) + n(m->sample_rate) + " Hz ;" + n(m->bits) +
+                  " Bits ;" + m->origination_date + " ;" + m->origination_time + " ;" + n(m->reference_count) + " ;");
+    }
+
+    void tracks() {
+        line_("");
+        line_("Tracklist:");
+        line_("");
+        for (const trackliste* t : each(p_.track_list.head())) {
+            line_("Track:" + t->name);
+            for (const eventliste* c : each(t->clips)) line_(timecode_ ? clip_in_timecode(*c) : clip_in_samples(*c));
+            // Volume points keep timecode in both modes.
+            for (const gain_liste* g : each(t->gain_points))
+                line_("Automation Volume: " + tc(p_, g->position + off_) + " " + g->value);
+            line_("");
+        }
+    }
+
+    void markers() {
+        line_("");
+        line_("Markerlist:");
+        for (const markerliste* m : each(p_.marker_list.head()))
+            line_(n(m->marker_index) + "  " + T(m->position + off_) + "  " + m->name + "  ");
+    }
+
+    // The files found for conforming.
+    void conform_files() {
+        line_("");
+        line_("Reconform Filelist:");
+        line_("");
+        line_("all files in Directory:");
+        for (const audioliste* m : each(p_.conform_media_list.head())) line_(candidate_text(*m));
+    }
+
+    // The conforming rows and their takes.
+    void conform_takes() {
+        line_("");
+        line_("Reconform takes:");
+        for (const bandliste* row : each(p_.conform.conform_rows.head())) {
+            line_(row->locate_in);
+            line_("foundfiles: " + n(row->files_in_folder));
+            line_("righttakes: " + n(row->take_count));
+            line_("maxtracks: " + n(row->row_track_count));
+            line_("foundpath: " + row->locate_in);
+            line_("timestamp: " + n(row->time_reference));
+            line_("missingtakes: " + n(row->good_take_count));
+            line_("minin: " + T(row->min_rec_in));
+            line_("maxout: " + T(row->max_rec_out));
+            line_("name: " + row->edl_name);
+            for (const takeliste* t = row->takes; t; t = t->next) {
+                line_("TAKE: " + t->take_name + " recin: " + T(t->take_start) + " recout: " + T(t->take_end) +
+                      " tracks:  " + n(t->file_count));
+                for (const audioliste* f = t->media; f; f = f->next)
+                    line_(candidate_text(*f) + " Orig-Track: " + f->conform_track_key + " Orig-Take: " +
+                          f->conform_take_key);
+                line_("");
+            }
+            line_("");
+        }
+    }
+
+    void error_messages() {
+        line_("");
+        line_("Error Messages:");
+        for (const markerliste* m : each(p_.log_messages.head())) line_(m->name);
+    }
+
+    std::string take() { return line_.take(); }
+
+private:
+    std::string T(int64_t x) const { return timecode_ ? tc(p_, x) : n(x); }
+    std::string FT(const audioliste& m, int64_t x) const { return timecode_ ? file_tc(p_, m, x) : n(x); }
+
+    std::string clip_in_timecode(const eventliste& c) const {
+        return "index: " + n(c.clip_id) + "  " + "editnumber: " + n(c.source_index) + "  " + c.name + "\t" +
+               "playin w/ offset: " + tc(p_, c.play_in + off_) + "  " + "playout w/ offset: " +
+               tc(p_, c.play_out + off_) + "  " + "recin: " + tc(p_, c.rec_in) + "  " + "recout: " +
+               tc(p_, c.rec_out) + "  " + "initgain: " + c.gain_db + "  " + "editmute: " + c.muted + "  " +
+               "fadein: " + tc(p_, c.fade_in) + "  " + "fadeout: " + tc(p_, c.fade_out) + "  " + "pfadname: " +
+               c.source_path + "  " + "reconform: " + c.orig_source + "  " + "resample: " +
+               n(length_difference(c)) + "  ";
+    }
+    std::string clip_in_samples(const eventliste& c) const {
+        return "index: ;" + n(c.clip_id) + ";  " + "editnumber: ;" + n(c.source_index) + ";  " + c.name + " ;" +
+               "playin w/o offset: ;" + n(c.play_in) + ";  " + "playout w/o offset: ;" + n(c.play_out) + ";  " +
+               "recin: ;" + n(c.rec_in) + ";  " + "recout: ;" + n(c.rec_out) + ";  " + "initgain: ;" + c.gain_db +
+               ";  " + "editmute: ;" + c.muted + ";  " + "fadein: ;" + n(c.fade_in) + ";  " + "fadeout: ;" +
+               n(c.fade_out) + ";  " + "pfadname: ;" + c.source_path + ";  " + "reconform: ;" + c.orig_source +
+               ";  " + "resample: ;" + n(length_difference(c)) + ";  ";
+    }
+    std::string candidate_text(const audioliste& m) const {
         return m.file_path + " TC: " + FT(m, m.time_reference) + " date: " + m.origination_date + " time: " +
                m.origination_time + " lenght: " + FT(m, m.length) + " ubit: " + m.user_bits + " scene: " + m.scene +
                " take: " + m.take + " tape: " + m.tape + " speed: " + m.speed + " tag: " + m.tag +
                " originator: " + m.originator + " reference: " + m.originator_reference;
-    };
-    for (const audioliste* m : each(p.conform_media_list.head())) line(candidate_text(*m));
-
-    // 6. The conforming rows and their takes.
-    line("");
-    line("Reconform takes:");
-    for (const bandliste* row : each(p.conform.conform_rows.head())) {
-        line(row->locate_in);
-        line("foundfiles: " + n(row->files_in_folder));
-        line("righttakes: " + n(row->take_count));
-        line("maxtracks: " + n(row->row_track_count));
-        line("foundpath: " + row->locate_in);
-        line("timestamp: " + n(row->time_reference));
-        line("missingtakes: " + n(row->good_take_count));
-        line("minin: " + T(row->min_rec_in));
-        line("maxout: " + T(row->max_rec_out));
-        line("name: " + row->edl_name);
-        for (const takeliste* t = row->takes; t; t = t->next) {
-            line("TAKE: " + t->take_name + " recin: " + T(t->take_start) + " recout: " + T(t->take_end) +
-                 " tracks:  " + n(t->file_count));
-            for (const audioliste* f = t->media; f; f = f->next)
-                line(candidate_text(*f) + " Orig-Track: " + f->conform_track_key + " Orig-Take: " + f->conform_take_key);
-            line("");
-        }
-        line("");
     }
 
-    // 7.
-    line("");
-    line("Error Messages:");
-    for (const markerliste* m : each(p.log_messages.head())) line(m->name);
-    return line.take();
+    Session& session_;
+    const Project& p_;
+    const int64_t off_;
+    const bool timecode_;
+    Lines line_;
+};
+
+}  // namespace
+
+std::string log_file_text(Session& session, const RecordList<audioliste>& media, bool timecode) {
+    LogFile log(session, timecode);
+    log.head();
+    log.mounted_volumes();
+    log.source_files(media);
+    log.tracks();
+    log.markers();
+    log.conform_files();
+    log.conform_takes();
+    log.error_messages();
+    return log.take();
 }
 
 bool log_uses_timecode(const Session& session, const std::string& model_path) {
@@ -354,13 +397,13 @@ LogWrite write_log_file(Session& session, const std::string& model_path, const R
     return LogWrite::written;
 }
 
-CommandResult run_marker_csv_export(App& app) {
+CommandResult run_marker_csv_export(App& app, const CommandFiles& files) {
     Session& s = app.session;
     s.status("save Marker to CSV file...");
-    const auto path = choose_report_file(s, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
+    const auto path = choose_report_file(s, files, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
     if (!path) return CommandResult::cancelled;
     if (refuse_input_target(app, *path)) return CommandResult::refused;
-    s.confirm_target(*path);
+    confirm_output(s, files, *path);
     s.status("creating CSV file ...");
     if (const FileStatus written = write_marker_csv(s, *path); !written) {
         report_io_error(s, true, written.message);
@@ -370,13 +413,13 @@ CommandResult run_marker_csv_export(App& app) {
     return CommandResult::done;
 }
 
-CommandResult run_edits_csv_export(App& app) {
+CommandResult run_edits_csv_export(App& app, const CommandFiles& files) {
     Session& s = app.session;
     s.status("save edits to CSV file...");
-    const auto path = choose_report_file(s, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
+    const auto path = choose_report_file(s, files, "Save as CSV file", csv_filters, proposed_csv_name(s), ".csv");
     if (!path) return CommandResult::cancelled;
     if (refuse_input_target(app, *path)) return CommandResult::refused;
-    s.confirm_target(*path);
+    confirm_output(s, files, *path);
     s.status("creating CSV file ...");
     if (const FileStatus written = write_edits_csv(s, *path); !written) {
         report_io_error(s, true, written.message);
@@ -394,7 +437,7 @@ std::string proposed_report_folder(Session& s) {
     return s.program_path;
 }
 
-CommandResult run_save_log_command(App& app) {
+CommandResult run_save_log_command(App& app, const CommandFiles& files) {
     Session& s = app.session;
     try {
         if (!s.project.project_loaded) return CommandResult::refused;
@@ -404,7 +447,7 @@ CommandResult run_save_log_command(App& app) {
         const std::string proposed = model_join(proposed_report_folder(s),
                                                 loaded.empty() ? "Reelwrangler.log" : model_file_name(loaded) + ".log");
         const auto path = choose_report_file(
-            s, "Save as Log file",
+            s, files, "Save as Log file",
             {{"log file (*.log)", "*.log"}, {"text file (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}}, proposed,
             ".log");
         if (!path) return CommandResult::cancelled;

@@ -40,16 +40,17 @@ LogWrite write_log_file(Session& session, const std::string& model_path, const R
 
 // What the Export frame runs once its checks and options step have passed: the save dialog with
 // its proposed name, then the report.
-CommandResult run_marker_csv_export(App& app);
-CommandResult run_edits_csv_export(App& app);
+// The file written is `files.output` when the caller gives it; the save dialog asks otherwise.
+CommandResult run_marker_csv_export(App& app, const CommandFiles& files);
+CommandResult run_edits_csv_export(App& app, const CommandFiles& files);
 
 // The folder a save dialog for a report of the project opens in: the loaded list's folder, else
 // the home folder, else the program's folder.
 std::string proposed_report_folder(Session& session);
 
-// Program > "Save Log File": the save dialog with the proposed name, the log file of media_list,
-// then the file opened with the program the system associates with it (the host says where it
-// is when there is none).
-CommandResult run_save_log_command(App& app);
+// Program > "Save Log File": the save dialog with the proposed name (or the caller's file), the
+// log file of media_list, then the file opened with the program the system associates with it
+// (the host says where it is when there is none).
+CommandResult run_save_log_command(App& app, const CommandFiles& files);
 
 }  // namespace rw

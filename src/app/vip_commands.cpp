@@ -12,7 +12,8 @@
 
 namespace rw {
 
-CommandResult export_markers_to_vip(App& app, const std::function<void(trackliste&, eventliste&)>& link_marker_clip) {
+CommandResult export_markers_to_vip(App& app, const std::function<void(trackliste&, eventliste&)>& link_marker_clip,
+                                    const CommandFiles& files) {
     Session& s = app.session;
     Project& p = s.project;
     const std::vector<FileFilter> filters = {{"VIP files (*.vip)", "*.vip"}, {"All files (*.*)", "*.*"}};
@@ -21,7 +22,7 @@ CommandResult export_markers_to_vip(App& app, const std::function<void(tracklist
     FileDialog open;
     open.title = "select a Samplitude VIP to export the marker";
     open.filters = filters;
-    const auto chosen = s.host.choose_open_files(open);
+    const auto chosen = files.inputs.empty() ? s.host.choose_open_files(open) : files.inputs;
     if (chosen.empty()) return CommandResult::cancelled;
     const auto source = s.volumes.to_model(chosen.front());
     if (!source) {
@@ -39,7 +40,7 @@ CommandResult export_markers_to_vip(App& app, const std::function<void(tracklist
     save.file_name = model_file_name(p.save_base_name);
     save.default_extension = ".vip";
     if (auto folder = s.volumes.to_host(model_folder(p.save_base_name))) save.folder = *folder;
-    const auto target_host = s.host.choose_save_file(save);
+    const auto target_host = output_file(s, files, save);
     if (!target_host) return CommandResult::cancelled;
     const auto target = s.volumes.to_model(*target_host);
     if (!target) {
@@ -52,10 +53,11 @@ CommandResult export_markers_to_vip(App& app, const std::function<void(tracklist
     s.files.protect(*source);
     if (refuse_input_target(app, *target)) return CommandResult::refused;
     if (s.files.same_file(*source, *target)) {
-        s.host.notify("ERROR", "The list cannot be saved over one of its own input files:\r\n" + *target, Icon::error);
+        s.last_refusal = "The list cannot be saved over one of its own input files:\r\n" + *target;
+        s.host.notify("ERROR", s.last_refusal, Icon::error);
         return CommandResult::refused;
     }
-    s.confirm_target(*target);
+    confirm_output(s, files, *target);
     s.status("creating samplitude VIP ...");
     p.save_file_name = *target;
     p.loaded_file_name = *source;

@@ -22,16 +22,25 @@ bool refuse_input_target(App& app, const std::string& target) {
     for (const std::string& f : app.input_files)
         if (f == target || s.files.same_file(f, target)) list_file = true;
     if (list_file) {
-        s.host.notify("ERROR", "The list cannot be saved over one of its own input files:\r\n" + target, Icon::error);
-        return true;
+        s.last_refusal = "The list cannot be saved over one of its own input files:\r\n" + target;
+    } else if (s.files.is_protected(target)) {
+        s.last_refusal = "This file cannot be written: the project reads it as audio, and its media are never "
+                         "replaced:\r\n" + target;
+    } else {
+        return false;
     }
-    if (s.files.is_protected(target)) {
-        s.host.notify("ERROR", "This file cannot be written: the project reads it as audio, and its media are never "
-                               "replaced:\r\n" + target,
-                      Icon::error);
-        return true;
-    }
-    return false;
+    s.host.notify("ERROR", s.last_refusal, Icon::error);
+    return true;
+}
+
+std::optional<std::string> output_file(Session& s, const CommandFiles& files, const FileDialog& dialog) {
+    if (files.output) return files.output;
+    return s.host.choose_save_file(dialog);
+}
+
+void confirm_output(Session& s, const CommandFiles& files, const std::string& target) {
+    if (files.output) s.confirmed_target.clear();
+    else s.confirm_target(target);
 }
 
 }  // namespace rw

@@ -58,21 +58,10 @@ bool is_list_file(const fs::path& file, const std::vector<const FormatIo*>& form
     return false;
 }
 
-// Why the conversion stopped: its last "reelwrangler-cli: ..." line (without the program name),
-// with the last status text in brackets, which names what the reader or writer met.
-std::string failure_reason(const std::string& log) {
-    std::istringstream in(log);
-    std::string line, last, reason, status;
-    const std::string prefix = "reelwrangler-cli: ", status_prefix = "status: ";
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        last = line;
-        if (line.rfind(prefix, 0) == 0) reason = line.substr(prefix.size());
-        else if (line.rfind(status_prefix, 0) == 0) status = line.substr(status_prefix.size());
-    }
-    while (!status.empty() && status.back() == ' ') status.pop_back();
-    if (reason.empty()) return last;
-    return status.empty() ? reason : reason + " (" + status + ")";
+// Why the conversion stopped: its last line in the program's name, with the status text it
+// showed last in brackets, which names what the reader or writer met.
+std::string failure_reason(const ConvertOutcome& outcome) {
+    return outcome.status.empty() ? outcome.reason : outcome.reason + " (" + outcome.status + ")";
 }
 
 // OUTDIR/<input name><target extension>; a name already taken by an earlier input of the batch
@@ -94,6 +83,60 @@ std::vector<std::string> output_names(const std::vector<std::string>& inputs, co
 bool same_file(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec) && !ec;
+}
+
+// The results as a JSON array, one object per input.
+void print_results_json(const std::vector<BatchResult>& results, std::ostream& out) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& r : results) {
+        nlohmann::ordered_json o;
+        o["input"] = r.input;
+        o["output"] = r.status == BatchResult::Status::done ? nlohmann::ordered_json(r.output) : nullptr;
+        o["status"] = r.status == BatchResult::Status::done     ? "done"
+                      : r.status == BatchResult::Status::failed ? "failed"
+                                                                : "not run";
+        o["reason"] = r.reason;
+        if (r.report.saved) {
+            o["written"] = {{"tracks", r.report.tracks},
+                            {"clips", r.report.clips},
+                            {"markers", r.report.markers},
+                            {"media", r.report.media}};
+        } else {
+            o["written"] = nullptr;
+        }
+        nlohmann::ordered_json removed = nlohmann::ordered_json::object();
+        for (const auto& [why, n] : r.report.removed) removed[why] = n;
+        o["removed"] = std::move(removed);
+        o["log"] = r.log;
+        list.push_back(std::move(o));
+    }
+    out << list.dump(2) << "\n";
+}
+
+// One line per input, then the counts and what the converted lists hold together.
+void print_results_text(const std::vector<BatchResult>& results, std::ostream& out) {
+    size_t done = 0, failed = 0, not_run = 0;
+    SaveReport total;
+    for (const auto& r : results) {
+        if (r.status == BatchResult::Status::done) {
+            ++done;
+            out << "done     " << r.input << " -> " << r.output << " (" << r.report.summary() << ")\n";
+            total.tracks += r.report.tracks;
+            total.clips += r.report.clips;
+            total.markers += r.report.markers;
+            total.media += r.report.media;
+            for (const auto& [why, n] : r.report.removed) total.remove_clip(why, n);
+        } else {
+            const bool stopped = r.status == BatchResult::Status::not_run;
+            ++(stopped ? not_run : failed);
+            out << (stopped ? "not run  " : "failed   ") << r.input << ": " << r.reason << "\n";
+        }
+    }
+    out << done << " of " << results.size() << " converted";
+    if (failed) out << ", " << failed << " failed";
+    if (not_run) out << ", " << not_run << " not run (stopped)";
+    if (done) out << "; " << total.summary();
+    out << "\n";
 }
 
 }  // namespace
@@ -174,15 +217,14 @@ std::vector<BatchResult> run_batch_jobs(const BatchArgs& args, const std::vector
                 job.output = r.output;
                 const bool existed = fs::exists(r.output, ec);
                 std::ostringstream job_out, job_err;
-                ConvertSteps steps;
-                steps.report = &r.report;
-                const int code = run_convert(job, job_out, job_err, steps);
+                const ConvertOutcome outcome = convert(job, job_out, job_err);
                 r.log = job_err.str();
-                if (code == 0) {
+                r.report = outcome.report;
+                if (outcome.exit_code == 0) {
                     r.status = BatchResult::Status::done;
                 } else {
                     r.status = BatchResult::Status::failed;
-                    r.reason = failure_reason(r.log);
+                    r.reason = failure_reason(outcome);
                     // A stopped conversion leaves nothing behind that was not there before.
                     if (!existed && fs::exists(r.output, ec)) fs::remove(r.output, ec);
                 }
@@ -232,58 +274,11 @@ int run_batch(const BatchArgs& args, std::ostream& out, std::ostream& err) {
     catch_interrupt();
     const auto results = run_batch_jobs(args, inputs, err);
 
-    size_t done = 0, failed = 0, not_run = 0;
-    for (const auto& r : results) {
-        if (r.status == BatchResult::Status::done) ++done;
-        else if (r.status == BatchResult::Status::failed) ++failed;
-        else ++not_run;
-    }
-    if (args.json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const auto& r : results) {
-            nlohmann::ordered_json o;
-            o["input"] = r.input;
-            o["output"] = r.status == BatchResult::Status::done ? nlohmann::ordered_json(r.output) : nullptr;
-            o["status"] = r.status == BatchResult::Status::done     ? "done"
-                          : r.status == BatchResult::Status::failed ? "failed"
-                                                                    : "not run";
-            o["reason"] = r.reason;
-            if (r.report.saved) {
-                o["written"] = {{"tracks", r.report.tracks},
-                                {"clips", r.report.clips},
-                                {"markers", r.report.markers},
-                                {"media", r.report.media}};
-            } else {
-                o["written"] = nullptr;
-            }
-            nlohmann::ordered_json removed = nlohmann::ordered_json::object();
-            for (const auto& [why, n] : r.report.removed) removed[why] = n;
-            o["removed"] = std::move(removed);
-            o["log"] = r.log;
-            list.push_back(std::move(o));
-        }
-        out << list.dump(2) << "\n";
-    } else {
-        SaveReport total;
-        for (const auto& r : results) {
-            if (r.status == BatchResult::Status::done) {
-                out << "done     " << r.input << " -> " << r.output << " (" << r.report.summary() << ")\n";
-                total.tracks += r.report.tracks;
-                total.clips += r.report.clips;
-                total.markers += r.report.markers;
-                total.media += r.report.media;
-                for (const auto& [why, n] : r.report.removed) total.remove_clip(why, n);
-            } else {
-                out << (r.status == BatchResult::Status::failed ? "failed   " : "not run  ") << r.input << ": "
-                    << r.reason << "\n";
-            }
-        }
-        out << done << " of " << results.size() << " converted";
-        if (failed) out << ", " << failed << " failed";
-        if (not_run) out << ", " << not_run << " not run (stopped)";
-        if (done) out << "; " << total.summary();
-        out << "\n";
-    }
+    if (args.json) print_results_json(results, out);
+    else print_results_text(results, out);
+    const size_t done = static_cast<size_t>(std::count_if(results.begin(), results.end(), [](const BatchResult& r) {
+        return r.status == BatchResult::Status::done;
+    }));
     return done == results.size() ? 0 : 1;
 }
 

@@ -36,14 +36,19 @@ std::string with_absolute_folder(const std::string& entry) {
     return entry.substr(0, eq + 1) + absolute(folder) + (bar == std::string::npos ? "" : entry.substr(bar));
 }
 
-std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
+void ProgramLines::operator()(const std::string& text) {
+    err_ << "reelwrangler-cli: " << text << "\n";
+    last_ = text;
+}
+
+std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, ProgramLines& say) {
     if (const std::string why = not_a_file_reason(host_path); !why.empty()) {
-        err << "reelwrangler-cli: " << host_path << " " << why << "\n";
+        say(host_path + " " + why);
         return std::nullopt;
     }
     if (!from.empty()) {
         if (const auto f = find_format(from)) return f->format->id;
-        err << "reelwrangler-cli: unknown format \"" << from << "\"\n";
+        say("unknown format \"" + from + "\"");
         return std::nullopt;
     }
     const std::string ext = lower(std::filesystem::path(host_path).extension().string());
@@ -52,8 +57,13 @@ std::optional<FormatId> input_format(const std::string& host_path, const std::st
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
     if (const FormatIo* f = format_of_file(ext, head)) return f->id;
-    err << "reelwrangler-cli: cannot tell the format of " << host_path << "; give it with --from\n";
+    say("cannot tell the format of " + host_path + "; give it with --from");
     return std::nullopt;
+}
+
+std::optional<FormatId> input_format(const std::string& host_path, const std::string& from, std::ostream& err) {
+    ProgramLines say(err);
+    return input_format(host_path, from, say);
 }
 
 std::string not_a_file_reason(const std::string& host_path) {
@@ -152,7 +162,7 @@ const char* result_text(CommandResult r) {
 }
 
 bool start_cli_session(Session& session, const std::vector<std::string>& sets,
-                       const std::vector<std::string>& volumes, std::ostream& err) {
+                       const std::vector<std::string>& volumes, ProgramLines& say) {
     std::string problem;
     const StartUpReport report = start_up_session(session, settings_file_path(), [&](Options& o) {
         for (const auto& s : sets) {
@@ -166,15 +176,19 @@ bool start_cli_session(Session& session, const std::vector<std::string>& sets,
         for (const auto& v : volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + with_absolute_folder(v);
     });
     if (!report.settings_error.empty())
-        err << "reelwrangler-cli: the settings file could not be read, defaults are used: "
-            << cp1252_to_utf8(report.settings_error) << "\n";
-    if (!report.volume_problems.empty())
-        err << "reelwrangler-cli: volume map: " << cp1252_to_utf8(report.volume_problems) << "\n";
+        say("the settings file could not be read, defaults are used: " + cp1252_to_utf8(report.settings_error));
+    if (!report.volume_problems.empty()) say("volume map: " + cp1252_to_utf8(report.volume_problems));
     if (!problem.empty()) {
-        err << "reelwrangler-cli: " << problem << "\n";
+        say(problem);
         return false;
     }
     return true;
+}
+
+bool start_cli_session(Session& session, const std::vector<std::string>& sets,
+                       const std::vector<std::string>& volumes, std::ostream& err) {
+    ProgramLines say(err);
+    return start_cli_session(session, sets, volumes, say);
 }
 
 }  // namespace rw::cli

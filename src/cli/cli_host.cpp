@@ -67,7 +67,12 @@ void CliHost::status(int panel, const std::string& text) {
         }
     } else if (verbose_ && !text.empty() && text != last_printed_[panel == 2 ? 1 : 0]) {
         last_printed_[panel == 2 ? 1 : 0] = text;
-        err_ << (panel == 2 ? "log: " : "status: ") << printable(text) << "\n";
+        const std::string line = printable(text);
+        err_ << (panel == 2 ? "log: " : "status: ") << line << "\n";
+        if (panel != 2) {
+            last_status_line_ = line.substr(0, line.find('\n'));
+            while (!last_status_line_.empty() && last_status_line_.back() == ' ') last_status_line_.pop_back();
+        }
     }
 }
 
@@ -99,30 +104,14 @@ Button CliHost::message(const MessageBox& box) {
     return answer;
 }
 
-std::vector<std::string> CliHost::choose_open_files(const FileDialog& dialog) {
-    // The OpenTL reader asks for a track file it did not find beside the list ("show file: "
-    // + name); the files of the command line answer other dialogs, so this one stays unanswered
-    // and the reader reports the track file missing.
-    if (dialog.title.rfind("show file: ", 0) == 0) return {};
-    if (answers_.open_files.empty()) return {};
-    auto files = answers_.open_files.front();
-    answers_.open_files.pop_front();
-    return files;
-}
+// The files of the command line go to the commands themselves. What is left is a question the
+// command line cannot answer, such as where a file is that a list points at
+// (FileDialogKind::locate_missing): unanswered, the reader reports the file missing.
+std::vector<std::string> CliHost::choose_open_files(const FileDialog&) { return {}; }
 
-std::optional<std::string> CliHost::choose_save_file(const FileDialog& dialog) {
-    if (answers_.save_files.empty()) return std::nullopt;
-    auto file = answers_.save_files.front();
-    answers_.save_files.pop_front();
-    return file;
-}
+std::optional<std::string> CliHost::choose_save_file(const FileDialog&) { return std::nullopt; }
 
-std::optional<std::string> CliHost::choose_folder(const std::string& prompt, const std::string& start_folder) {
-    if (answers_.folders.empty()) return std::nullopt;
-    auto folder = answers_.folders.front();
-    answers_.folders.pop_front();
-    return folder;
-}
+std::optional<std::string> CliHost::choose_folder(const std::string&, const std::string&) { return std::nullopt; }
 
 bool CliHost::edit_options(Options& options, const OptionsRequest& request) {
     // The options come from the settings file and the command line; the step is confirmed.

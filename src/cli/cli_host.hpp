@@ -1,11 +1,10 @@
 #pragma once
-// The Host of the command line: questions are answered from the arguments (--yes, --rate, --fps,
-// file arguments); a question without an answer takes its preselected button. Status texts go to
+// The Host of the command line: questions are answered from the arguments (--yes, --rate, --fps);
+// a question without an answer takes its preselected button. Status texts go to
 // stderr: one line that is rewritten on a terminal, plain lines with --verbose otherwise.
 // Message boxes print their title and text.
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -21,10 +20,9 @@ struct CliAnswers {
     bool no = false;                        // answer No/Cancel to every question that offers it
     std::optional<int32_t> sample_rate;     // answer of the rate chooser
     std::optional<int32_t> frame_rate;
-    std::deque<std::vector<std::string>> open_files;  // answers of open dialogs, in order
-    std::deque<std::string> save_files;               // answers of save dialogs, in order
-    std::deque<std::string> folders;                  // answers of the folder chooser, in order
-    // Changes the options step makes (what the dialog's controls would); it is confirmed.
+    // Changes the options step makes (what the dialog's controls would); it is confirmed. The
+    // files of the command line are given to the commands, not to dialogs: a file or folder
+    // dialog stays unanswered (as if cancelled).
     std::function<void(Options&, const OptionsRequest&)> options_step;
 };
 
@@ -51,6 +49,8 @@ public:
     void watch_break(bool* break_requested) { break_requested_ = break_requested; }
     // Ends the rewritten status line, so that following output starts on a line of its own.
     void finish_line();
+    // The last "status:" line printed (its text, trailing blanks removed); empty when none was.
+    const std::string& last_status_line() const { return last_status_line_; }
 
 private:
     void draw();
@@ -66,6 +66,7 @@ private:
     std::vector<MessageBox> messages_;
     bool* break_requested_ = nullptr;
     std::string last_printed_[2];  // the last status and log lines, printed once each
+    std::string last_status_line_;
 };
 
 // The name of a button as the command line prints it ("Yes", "No" ...).

@@ -78,7 +78,8 @@ int conform_steps(const ConformArgs& args, const std::vector<std::string>& confo
     const bool shown = run_conform_command(app, [&] {
         controls.sync_from_options();
         const LocateResult located =
-            locate_candidates(s, args.csv.empty() ? LocateSource::folder : LocateSource::csv);
+            args.csv.empty() ? locate_candidates(s, LocateSource::folder, absolute(args.media))
+                             : locate_candidates(s, LocateSource::csv, absolute(args.csv));
         if (located != LocateResult::done) {
             err << "reelwrangler-cli: conform: " << (args.csv.empty() ? "the folder " + args.media : "the list " + args.csv)
                 << " could not be read\n";
@@ -116,10 +117,6 @@ int run_conform(const ConformArgs& args, std::ostream& out, std::ostream& err) {
     }
 
     ConvertSteps steps;
-    steps.answers = [&](CliAnswers& answers) {
-        if (!a.media.empty()) answers.folders.push_back(absolute(a.media));
-        else answers.open_files.push_back({absolute(a.csv)});
-    };
     steps.before_save = [&](App& app, std::ostream& o, std::ostream& e) {
         return conform_steps(a, conform_sets, app, o, e);
     };

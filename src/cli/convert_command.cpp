@@ -34,8 +34,8 @@ namespace {
 // settings file, the --set options and the --volume drive letters.
 class Run {
 public:
-    Run(const LoadArgs& args, std::ostream& err, CliAnswers answers)
-        : err_(err),
+    Run(const LoadArgs& args, std::ostream& err, ProgramLines& say, CliAnswers answers)
+        : say_(say),
           host_(err, std::move(answers), &err == &std::cerr && isatty(STDERR_FILENO) != 0, !args.quiet),
           session_(host_),
           app_(session_) {
@@ -43,31 +43,34 @@ public:
     }
 
     // Reads the settings and applies the command line's options; false on a bad --set.
-    bool start(const LoadArgs& args) { return start_cli_session(session_, args.sets, args.volumes, err_); }
+    bool start(const LoadArgs& args) { return start_cli_session(session_, args.sets, args.volumes, say_); }
 
     // Load and the Imports; false (the reason printed) when any of them did not finish.
     bool load(const LoadArgs& args) {
-        const auto format = input_format(args.input, args.from, err_);
+        const auto format = input_format(args.input, args.from, say_);
         if (!format) return false;
         const MenuCommand* load = find_command(CommandKind::load, *format);
         if (!load || !load->open) {
-            err_ << "reelwrangler-cli: " << format_io(*format).name << " lists cannot be loaded\n";
+            say_(format_io(*format).name + " lists cannot be loaded");
             return false;
         }
         if (!args.more_inputs.empty() && !format_io(*format).multi_select) {
-            err_ << "reelwrangler-cli: only CMX lists are loaded several at a time; give the others with --import\n";
+            say_("only CMX lists are loaded several at a time; give the others with --import");
             return false;
         }
-        if (!finished("load " + args.input, run_load_command(app_, *load))) return false;
+        CommandFiles selection{{absolute(args.input)}, std::nullopt};
+        for (const auto& f : args.more_inputs) selection.inputs.push_back(absolute(f));
+        if (!finished("load " + args.input, run_load_command(app_, *load, selection))) return false;
         for (const auto& file : args.imports) {
-            const auto f = input_format(file, "", err_);
+            const auto f = input_format(file, "", say_);
             if (!f) return false;
             const MenuCommand* import = find_command(CommandKind::import, *f);
             if (!import || !import->open) {
-                err_ << "reelwrangler-cli: " << format_io(*f).name << " lists cannot be imported\n";
+                say_(format_io(*f).name + " lists cannot be imported");
                 return false;
             }
-            if (!finished("import " + file, run_import_command(app_, *import))) return false;
+            if (!finished("import " + file, run_import_command(app_, *import, CommandFiles{{absolute(file)}, std::nullopt})))
+                return false;
         }
         return true;
     }
@@ -75,7 +78,7 @@ public:
     bool finished(const std::string& what, CommandResult r) {
         host_.finish_line();
         if (r == CommandResult::done) return true;
-        err_ << "reelwrangler-cli: " << what << ": " << result_text(r) << "\n";
+        say_(what + ": " + result_text(r));
         return false;
     }
 
@@ -84,7 +87,7 @@ public:
     CliHost& host() { return host_; }
 
 private:
-    std::ostream& err_;
+    ProgramLines& say_;
     CliHost host_;
     Session session_;
     App app_;
@@ -96,53 +99,36 @@ CliAnswers load_answers(const LoadArgs& a) {
     answers.no = a.no;
     answers.sample_rate = a.rate;
     answers.frame_rate = a.fps;
-    std::vector<std::string> selection = {absolute(a.input)};
-    for (const auto& f : a.more_inputs) selection.push_back(absolute(f));
-    answers.open_files.push_back(std::move(selection));
-    for (const auto& f : a.imports) answers.open_files.push_back({absolute(f)});
     return answers;
 }
 
 // The model path of a host folder, or a message.
-std::optional<std::string> model_folder_of(Session& s, const std::string& host, std::ostream& err) {
+std::optional<std::string> model_folder_of(Session& s, const std::string& host, ProgramLines& say) {
     auto model = s.volumes.to_model(absolute(host));
-    if (!model) err << "reelwrangler-cli: " << host << " is on no mapped drive or its name is not Windows-1252\n";
+    if (!model) say(host + " is on no mapped drive or its name is not Windows-1252");
     return model;
 }
 
 // The frames of a timecode option against the loaded list's frame rate (the form was checked
 // with the other arguments); 2 with the reason when they pass it.
-int check_frames(const char* option, const std::string& tc, const Session& s, std::ostream& err) {
+int check_frames(const char* option, const std::string& tc, const Session& s, ProgramLines& say) {
     const int fps = s.project.project_frame_rate;
     const int frames = (tc[9] - '0') * 10 + (tc[10] - '0');
     if (fps <= 0 || frames < fps) return 0;
-    err << "reelwrangler-cli: " << option << " " << tc << ": frame " << frames << " does not exist at the list's " << fps
-        << " fps\n";
+    say(std::string(option) + " " + tc + ": frame " + std::to_string(frames) + " does not exist at the list's " +
+        std::to_string(fps) + " fps");
     return 2;
 }
 
 }  // namespace
 
-int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps) {
-    // The exports that take the place of the save.
-    const char* export_component = args.to == kCmxCycleMarkers ? "CycleMarkertoCMX1"
-                                   : args.to == kVipMarkers    ? "MarkertoSamplitudeVIP1"
-                                                               : nullptr;
-    const bool cycle_markers = export_component != nullptr;
-    const auto target = cycle_markers ? std::nullopt : find_format(args.to);
-    if (!target && !cycle_markers) {
-        err << "reelwrangler-cli: unknown format \"" << args.to << "\"\n";
-        return 2;
-    }
-    const std::string output = absolute(args.output);
-    if (std::filesystem::exists(output) && !args.overwrite) {
-        err << "reelwrangler-cli: " << args.output << " exists; give --overwrite to replace it\n";
-        return 1;
-    }
-    CliAnswers answers = load_answers(args.load);
-    answers.save_files.push_back(output);
-    answers.options_step = [&](Options& o, const OptionsRequest& request) {
-        if (std::find(request.pages.begin(), request.pages.end(), "Save/Export") == request.pages.end()) return;
+namespace {
+
+// What the options step of the save (or the export) takes from the command line.
+std::function<void(Options&, const OptionsRequest&)> save_options_step(const ConvertArgs& args,
+                                                                       const std::optional<NamedFormat>& target) {
+    return [&args, target](Options& o, const OptionsRequest& request) {
+        if (request.kind != OptionsStepKind::save && request.kind != OptionsStepKind::export_list) return;
         o.save_as_version15 = target && target->name->version15;
         if (args.clip_gain_reduce) o.clip_gain_reduce_position = *args.clip_gain_reduce;
         if (args.automation_gain_reduce) o.automation_gain_reduce_position = *args.automation_gain_reduce;
@@ -161,36 +147,31 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
         if (args.extension == "wav2bwf") o.opt_change_extension = 1;
         if (args.extension == "bwf2wav") o.opt_change_extension = 2;
     };
-    if (steps.answers) steps.answers(answers);
-    Run run(args.load, err, std::move(answers));
-    if (!utf8_to_cp1252(args.new_name)) {
-        err << "reelwrangler-cli: --new-name has characters outside Windows-1252\n";
-        return 2;
-    }
-    if (!run.start(args.load)) return 2;
-    run.session().replace_existing = args.overwrite;
-    if (!run.load(args.load)) return 1;
-    Session& s = run.session();
+}
 
-    // The offset and the session start as the Info page takes them; one it refuses (its message
-    // box gives the reason) ends the command before anything is written.
+// The offset and the session start as the Info page takes them, the bit depth, the dummy audio
+// and the offline search, between the load and the save. An offset or start the Info page
+// refuses (its message box gives the reason) ends the command before anything is written: the
+// exit code, or 0 to go on.
+int apply_project_changes(Run& run, const ConvertArgs& args, ProgramLines& say) {
+    Session& s = run.session();
     const auto refused = [&](size_t boxes, const std::string& what) {
         if (run.host().messages().size() == boxes) return false;
-        err << "reelwrangler-cli: " << what << " was refused; nothing is written\n";
+        say(what + " was refused; nothing is written");
         return true;
     };
     if (args.offset) {
         const std::string& given = *args.offset;
         const bool sign = !given.empty() && (given.front() == '-' || given.front() == '+');
         const std::string tc = given.substr(sign ? 1 : 0);
-        if (const int code = check_frames("--offset", tc, s, err)) return code;
+        if (const int code = check_frames("--offset", tc, s, say)) return code;
         const size_t boxes = run.host().messages().size();
         if (sign) project_offset_sign_key(s, given.front(), tc);
         else enter_project_offset(s, tc);
         if (refused(boxes, "--offset " + given)) return 1;
     }
     if (args.session_start) {
-        if (const int code = check_frames("--session-start", *args.session_start, s, err)) return code;
+        if (const int code = check_frames("--session-start", *args.session_start, s, say)) return code;
         const size_t boxes = run.host().messages().size();
         enter_session_start(s, *args.session_start);
         if (refused(boxes, "--session-start " + *args.session_start)) return 1;
@@ -198,7 +179,7 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
     if (args.bits) choose_bit_depth(s, run.app().views, *args.bits);
     if (args.dummy_audio) use_dummy_audio_changed(s, true);
     if (args.search) {
-        const auto folder = model_folder_of(s, *args.search, err);
+        const auto folder = model_folder_of(s, *args.search, say);
         if (!folder) return 1;
         // The folder search of the File view, aimed at the given folder.
         s.project.open_file_count = 0;
@@ -210,48 +191,103 @@ int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, c
         s.project.rescan_mode = 0;
         fill_views(s, run.app().views);
     }
+    return 0;
+}
 
-    if (steps.before_save) {
-        if (const int code = steps.before_save(run.app(), out, err)) return code;
-    }
-
-    if (cycle_markers) {
-        if (!run.finished("export " + args.output, run_export_command(run.app(), *find_command(export_component))))
-            return 1;
-        out << output << "\n";
-        return 0;
-    }
-    const MenuCommand* save = find_command(CommandKind::save, target->format->id);
+// The save into `output` and what the command line says about it: the exit code.
+int save_list(Run& run, const ConvertArgs& args, const NamedFormat& target, const std::string& output,
+              ProgramLines& say, SaveReport& report, std::ostream& out) {
+    Session& s = run.session();
+    const MenuCommand* save = find_command(CommandKind::save, target.format->id);
     if (!save) {
-        err << "reelwrangler-cli: " << target->format->name << " lists cannot be written\n";
+        say(target.format->name + " lists cannot be written");
         return 1;
     }
     const int64_t input_clips = selected_clip_count(s.project);
     run.app().save_choices = {args.keep_offline, !args.allow_empty};
-    const CommandResult result = run_save_command(run.app(), *save);
-    const SaveReport& report = s.save_report;
-    if (steps.report) *steps.report = report;
-    if (result == CommandResult::refused && !report.saved && report.removed_clips() > 0) {
+    const CommandOutcome outcome = run_save_command(run.app(), *save, CommandFiles{{}, output});
+    report = outcome.report;
+    if (outcome.result == CommandResult::refused && !report.saved && report.removed_clips() > 0) {
         run.host().finish_line();
-        err << "reelwrangler-cli: save " << args.output << ": refused: all " << report.removed_clips()
-            << " clips would be left out (" << kRemovedOffline
-            << "); give --keep-offline to keep them, or --allow-empty to write the list without them\n";
+        say("save " + args.output + ": refused: all " + std::to_string(report.removed_clips()) +
+            " clips would be left out (" + kRemovedOffline +
+            "); give --keep-offline to keep them, or --allow-empty to write the list without them");
         return 1;
     }
-    if (!run.finished("save " + args.output, result)) return 1;
+    if (!run.finished("save " + args.output, outcome)) return 1;
     const std::string written = s.volumes.to_host(s.project.save_file_name).value_or(cp1252_to_utf8(s.project.save_file_name));
-    if (!args.load.quiet) err << "reelwrangler-cli: " << written << ": " << report.summary() << "\n";
+    if (!args.load.quiet) say(written + ": " + report.summary());
     out << written << "\n";
     if (input_clips > 0 && report.clips == 0 && !args.allow_empty) {
-        err << "reelwrangler-cli: " << written << " holds none of the " << input_clips
-            << " clips of the input; give --allow-empty to accept a list without clips\n";
+        say(written + " holds none of the " + std::to_string(input_clips) +
+            " clips of the input; give --allow-empty to accept a list without clips");
         return 1;
     }
     return 0;
 }
 
+}  // namespace
+
+ConvertOutcome convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps) {
+    ConvertOutcome outcome;
+    ProgramLines say(err);
+    const CliHost* host = nullptr;
+    const auto ended = [&](int code) {
+        outcome.exit_code = code;
+        if (code != 0) {
+            outcome.reason = say.last();
+            if (host) outcome.status = host->last_status_line();
+        }
+        return outcome;
+    };
+    // The exports that take the place of the save.
+    const char* export_component = args.to == kCmxCycleMarkers ? "CycleMarkertoCMX1"
+                                   : args.to == kVipMarkers    ? "MarkertoSamplitudeVIP1"
+                                                               : nullptr;
+    const bool exporting = export_component != nullptr;
+    const auto target = exporting ? std::nullopt : find_format(args.to);
+    if (!target && !exporting) {
+        say("unknown format \"" + args.to + "\"");
+        return ended(2);
+    }
+    const std::string output = absolute(args.output);
+    if (std::filesystem::exists(output) && !args.overwrite) {
+        say(args.output + " exists; give --overwrite to replace it");
+        return ended(1);
+    }
+    CliAnswers answers = load_answers(args.load);
+    answers.options_step = save_options_step(args, target);
+    Run run(args.load, err, say, std::move(answers));
+    host = &run.host();
+    if (!utf8_to_cp1252(args.new_name)) {
+        say("--new-name has characters outside Windows-1252");
+        return ended(2);
+    }
+    if (!run.start(args.load)) return ended(2);
+    run.session().replace_existing = args.overwrite;
+    if (!run.load(args.load)) return ended(1);
+    if (const int code = apply_project_changes(run, args, say)) return ended(code);
+    if (steps.before_save) {
+        if (const int code = steps.before_save(run.app(), out, err)) return ended(code);
+    }
+    if (exporting) {
+        CommandFiles files{{}, output};
+        if (!args.into.empty()) files.inputs.push_back(absolute(args.into));
+        if (!run.finished("export " + args.output, run_export_command(run.app(), *find_command(export_component), files)))
+            return ended(1);
+        out << output << "\n";
+        return ended(0);
+    }
+    return ended(save_list(run, args, *target, output, say, outcome.report, out));
+}
+
+int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps) {
+    return convert(args, out, err, steps).exit_code;
+}
+
 int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
-    Run run(args.load, err, load_answers(args.load));
+    ProgramLines say(err);
+    Run run(args.load, err, say, load_answers(args.load));
     if (!run.start(args.load)) return 2;
     if (!run.load(args.load)) return 1;
     const App& app = run.app();

@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "model/save_report.hpp"
+
 namespace CLI {
 class App;
 }
 
 namespace rw {
 struct App;
-struct SaveReport;
 }
 
 namespace rw::cli {
-
-struct CliAnswers;
 
 // What Load and the Imports take from the command line (shared by convert and info).
 struct LoadArgs {
@@ -52,6 +51,7 @@ struct ConvertArgs {
     std::optional<int> rename;          // rename_mode 1..4
     std::string new_name;               // the new file name of rename mode 4 (UTF-8)
     std::string extension;              // "wav2bwf" or "bwf2wav"
+    std::string into;                   // the VIP an export of the markers writes into (host path)
 };
 
 struct InfoArgs {
@@ -59,16 +59,27 @@ struct InfoArgs {
     bool files = false, tracks = false, markers = false, json = false;
 };
 
-// What a subcommand adds to `convert`: answers for the dialogs it opens, and a step between the
-// load (with the offset and search steps) and the save. A non-zero result of `before_save` ends
-// the command with that exit code.
+// What a subcommand adds to `convert`: a step between the load (with the offset and search
+// steps) and the save. A non-zero result of `before_save` ends the command with that exit code.
 struct ConvertSteps {
-    std::function<void(CliAnswers&)> answers;
     std::function<int(App&, std::ostream& out, std::ostream& err)> before_save;
-    // Receives what the save wrote (or would have left out, when it was refused for that).
-    SaveReport* report = nullptr;
 };
 
+// What a conversion did.
+struct ConvertOutcome {
+    int exit_code = 0;
+    // Why it stopped (exit code not 0): its last line in the program's name, without the name.
+    std::string reason;
+    // The status text shown last before it stopped, as its status line printed it (empty when
+    // status lines are not printed), which names what the reader or writer met.
+    std::string status;
+    // What the save wrote, or would have left out when it was refused for that.
+    SaveReport report;
+};
+
+// Runs the conversion; its messages go to `err`, the name of the file written to `out`.
+ConvertOutcome convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps = {});
+// The same, for the command line: the exit code.
 int run_convert(const ConvertArgs& args, std::ostream& out, std::ostream& err, const ConvertSteps& steps = {});
 int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err);
 

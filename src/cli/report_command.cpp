@@ -52,8 +52,6 @@ int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
     answers.yes = args.overwrite;
     answers.sample_rate = args.rate;
     answers.frame_rate = args.fps;
-    answers.open_files.push_back({absolute(args.input)});
-    answers.save_files.push_back(output);
     CliHost host(err, std::move(answers), &err == &std::cerr && isatty(STDERR_FILENO) != 0, !args.quiet);
     Session session(host);
     App app(session);
@@ -67,14 +65,16 @@ int run_report(const ReportArgs& args, std::ostream& out, std::ostream& err) {
         err << "reelwrangler-cli: " << what << ": " << result_text(r) << "\n";
         return false;
     };
-    if (!finished("load " + args.input, run_load_command(app, *load))) return 1;
+    if (!finished("load " + args.input, run_load_command(app, *load, CommandFiles{{absolute(args.input)}, std::nullopt})))
+        return 1;
 
+    const CommandFiles report{{}, output};
     CommandResult r;
     if (!args.log.empty()) {
         if (args.samples) session.project.show_timecode = 0;
-        r = run_save_log_command(app);
+        r = run_save_log_command(app, report);
     } else {
-        r = run_command(app, *find_command(args.markers_csv.empty() ? "Editstocsvfile1" : "Markertocsvfile1"));
+        r = run_command(app, *find_command(args.markers_csv.empty() ? "Editstocsvfile1" : "Markertocsvfile1"), report);
     }
     if (!finished("report " + output, r)) return 1;
     out << output << "\n";

@@ -7,6 +7,7 @@
 // state are Session::project.conform; the candidates are Project::conform_media_list.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/records.hpp"
@@ -34,9 +35,11 @@ int build_conform_rows(Session& session);
 // How the locate step gets its candidates.
 enum class LocateSource { folder, csv };
 enum class LocateResult { done, cancelled };
-// The "<=>" button (folder) or F5 (CSV): asks for the folder or the CSV file through the Host,
-// fills the candidates, renames B-rolls and checks every highlighted row; enables Apply.
-LocateResult locate_candidates(Session& session, LocateSource source);
+// The "<=>" button (folder) or F5 (CSV): asks for the folder or the CSV file through the Host
+// (unless the caller gives it, a host path), fills the candidates, renames B-rolls and checks
+// every highlighted row; enables Apply.
+LocateResult locate_candidates(Session& session, LocateSource source,
+                               const std::optional<std::string>& given = std::nullopt);
 
 // Steps 5 to 7 of the locate step, once the candidates are there: B-rolls renamed, every
 // highlighted row checked, "expand to Tracks:" set, Apply enabled.

@@ -270,7 +270,7 @@ void check_conform_row(Session& session, bandliste& row) {
     check_row(session, row, index);
 }
 
-LocateResult locate_candidates(Session& session, LocateSource source) {
+LocateResult locate_candidates(Session& session, LocateSource source, const std::optional<std::string>& given) {
     Project& p = session.project;
     ConformState& st = p.conform;
     const ConformOptions& o = session.options.conform;
@@ -289,7 +289,7 @@ LocateResult locate_candidates(Session& session, LocateSource source) {
         d.title = "Open csv file";
         d.filters = {{"csv files (*.csv)", "*.csv"}, {"All files (*.*)", "*.*"}};
         d.folder = start;
-        const auto chosen = session.host.choose_open_files(d);
+        const auto chosen = given ? std::vector<std::string>{*given} : session.host.choose_open_files(d);
         if (chosen.empty()) {
             st.conform_csv_import = false;
             return LocateResult::cancelled;
@@ -304,7 +304,7 @@ LocateResult locate_candidates(Session& session, LocateSource source) {
         }
         st.conform_locate_folder = folder;
     } else {
-        const auto chosen = session.host.choose_folder(kConformFolderPrompt, start);
+        const auto chosen = given ? given : session.host.choose_folder(kConformFolderPrompt, start);
         if (!chosen) return LocateResult::cancelled;
         const auto folder = session.volumes.to_model(*chosen);
         if (!folder) {

@@ -110,4 +110,18 @@ void restore_clip_references(Session& session) {
     }
 }
 
+int32_t ExportListScope::build() {
+    restore();
+    // Counted as built before it is: a build cut short by an exception is put back as well (the
+    // readers set every clip's orig_name, so clips it had not reached keep theirs).
+    built_ = true;
+    return build_export_media_list(session_);
+}
+
+void ExportListScope::restore() {
+    if (!built_) return;
+    built_ = false;
+    restore_clip_references(session_);
+}
+
 }  // namespace rw

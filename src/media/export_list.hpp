@@ -34,4 +34,22 @@ int64_t export_index_of(Session& session, const audioliste& record);
 // list file gave.
 void restore_clip_references(Session& session);
 
+// The export list of a save as a scope: build() builds it (putting the clips back first when it
+// was built before), and whatever way the scope is left, a return or an exception, the clips are
+// put back once. restore() puts them back early, where a message must follow it.
+class ExportListScope {
+public:
+    explicit ExportListScope(Session& session) : session_(session) {}
+    ~ExportListScope() { restore(); }
+    ExportListScope(const ExportListScope&) = delete;
+    ExportListScope& operator=(const ExportListScope&) = delete;
+
+    int32_t build();
+    void restore();
+
+private:
+    Session& session_;
+    bool built_ = false;
+};
+
 }  // namespace rw

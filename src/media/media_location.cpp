@@ -214,6 +214,7 @@ void locate_interactively(Session& session, std::string& path, uint8_t& offline)
     const std::string name = model_file_name(path);
     std::string ext = model_extension(path);
     FileDialog dialog;
+    dialog.kind = FileDialogKind::locate_missing;
     dialog.title = "show file: " + path;
     dialog.file_name = name;
     // A missing or one-letter extension offers every file.

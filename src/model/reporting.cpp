@@ -8,6 +8,7 @@ namespace rw {
 bool report_io_error(Session& session, bool force, const std::string& message, int code) {
     session.io_result = code;
     if ((code == 0 && !force) || (code != 0 && !force && !session.project.rescan_mode)) return code != 0;
+    session.last_refusal = message;
     session.host.message(MessageBox{"Reelwrangler", message + "\r\nIO-Error Nr " + std::to_string(code), Icon::error,
                                     button_ok, button_ok});
     return true;

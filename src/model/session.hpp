@@ -46,6 +46,9 @@ struct Session {
     void confirm_target(const std::string& path) { confirmed_target = host.confirms_replace() ? path : std::string(); }
     // Error code of the last conversion or file operation.
     int io_result = 0;
+    // The text of the last refusal report_io_error showed: a command that was refused returns it
+    // as its reason.
+    std::string last_refusal;
     // Folder the program started from, and the dummy audio file beside it (model paths).
     std::string program_path;
     std::string dummy_wav_path;

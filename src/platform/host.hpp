@@ -44,7 +44,15 @@ struct FileFilter {
     std::string pattern;  // "*.edl"; several patterns are separated by ';'
 };
 
+// What an open dialog is for. The command line answers a list or file dialog with the files of
+// its arguments, and never the question for a file a list points at but that was not found.
+enum class FileDialogKind {
+    choose,        // the user chooses a file to read or write
+    locate_missing,  // "show file: ...": where is a file the list refers to?
+};
+
 struct FileDialog {
+    FileDialogKind kind = FileDialogKind::choose;
     std::string title;
     std::vector<FileFilter> filters;
     std::string folder;     // host path of the folder shown first
@@ -68,8 +76,17 @@ struct Rates {
 
 struct Options;
 
+// Whose options step the preferences dialog is.
+enum class OptionsStepKind {
+    preferences,  // not a command's step: the Preferences menu item
+    load,         // a Load or Import: the Load/Import page
+    save,         // a Save: the Save/Export page and the format's own
+    export_list,  // an Export: the Save/Export page
+};
+
 // The preferences dialog used as the options step of a command.
 struct OptionsRequest {
+    OptionsStepKind kind = OptionsStepKind::preferences;
     std::string caption;
     std::vector<std::string> pages;  // the page names shown ("Load/Import", "CMX " ...)
     std::string selected_page;       // the page shown first

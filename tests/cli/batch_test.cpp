@@ -64,6 +64,26 @@ TEST(CliBatch, ConvertsAFolderAndReportsEachListOnItsOwn) {
     EXPECT_NE(text.out.find("1 of 1 converted"), std::string::npos) << text.out;
 }
 
+// A failed conversion's reason names the step that stopped and, when status lines are shown,
+// the last status text (what the reader met); with --quiet there is no status to name.
+TEST(CliBatch, AFailureReasonNamesTheStepAndTheLastStatus) {
+    test::TempDir dir;
+    const auto broken = dir.write("in/broken.adl", "<ADL>\n<VERSION>\n");
+    struct Case {
+        const char* options;
+        std::string reason;
+    };
+    const std::string refused = "load " + broken.string() + ": refused";
+    for (const Case& c : {Case{"", refused + " (ERROR !  force samplerate.)"}, Case{"--quiet", refused}}) {
+        auto r = test::run_cli(dir, "batch " + broken.string() + " --to samplitude -o " + (dir / "out").string() +
+                                        " --fps 25 --json " + c.options);
+        EXPECT_EQ(r.code, 1) << r.err;
+        const auto results = nlohmann::json::parse(r.out);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0]["reason"], c.reason) << c.options;
+    }
+}
+
 TEST(CliBatch, OutputsNeverReplaceInputsOrEachOther) {
     test::TempDir dir;
     const auto a = dir.write("day1/take.edl", example_list());

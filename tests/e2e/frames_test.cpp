@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "app/command_table.hpp"
 #include "model/session.hpp"
 #include "support/test_session.hpp"
@@ -42,6 +45,11 @@ protected:
     }
     CommandResult load() { return run_load_command(app, *find_command("LoadSamplitudeEDL")); }
     CommandResult save() { return run_save_command(app, *find_command("SaveSamplitudeEDL1")); }
+    // A save into a file the caller gives (the options step answered OK).
+    CommandOutcome save_to(const std::filesystem::path& file) {
+        s.host.options_answers.push_back(true);
+        return run_save_command(app, *find_command("SaveSamplitudeEDL1"), CommandFiles{{}, file.string()});
+    }
 
     test::TempDir dir;
     test::TestSession s;
@@ -54,11 +62,13 @@ TEST_F(Frames, LoadShowsItsDialogsAndStatusTexts) {
     ASSERT_EQ(load(), CommandResult::done);
     ASSERT_EQ(s.host.file_dialogs.size(), 1u);
     EXPECT_EQ(s.host.file_dialogs[0].title, "Open Samplitude EDLs");
+    EXPECT_EQ(s.host.file_dialogs[0].kind, FileDialogKind::choose);
     ASSERT_EQ(s.host.file_dialogs[0].filters.size(), 2u);
     EXPECT_EQ(s.host.file_dialogs[0].filters[0].pattern, "*.edl");
     EXPECT_EQ(s.host.file_dialogs[0].filters[1].caption, "All files (*.*)");
     ASSERT_EQ(s.host.options_requests.size(), 1u);
     EXPECT_EQ(s.host.options_requests[0].caption, "Set options to load Samplitude EDL");
+    EXPECT_EQ(s.host.options_requests[0].kind, OptionsStepKind::load);
     EXPECT_EQ(s.host.options_requests[0].pages, (std::vector<std::string>{"Load/Import", "Samplitude/Sequoia"}));
     EXPECT_EQ(s.host.rate_requests.at(0).caption, "Select framerate:");
 
@@ -127,6 +137,7 @@ TEST_F(Frames, SaveNeedsASelectedTrackOrMarkers) {
     EXPECT_EQ(save(), CommandResult::cancelled);
     ASSERT_EQ(s.host.options_requests.size(), 2u);
     EXPECT_EQ(s.host.options_requests[1].caption, "Set options to save Samplitude EDL");
+    EXPECT_EQ(s.host.options_requests[1].kind, OptionsStepKind::save);
     EXPECT_EQ(s.host.options_requests[1].save_status,
               "0/1 Tracks selected to save, 0/1 Media Files online. 0 are used (0 MB).");
 }
@@ -191,6 +202,64 @@ TEST_F(Frames, OfflineQuestionWhenOfflineMediaAreExported) {
     const std::string out = test::read_file_bytes(dir / "out.edl");
     EXPECT_NE(out.find("\"One @take1.wav\"\r\n"), std::string::npos) << out;
     EXPECT_EQ(s->project.track_list.head()->clips->name, "One");
+}
+
+// An unexpected error in the middle of a save (here in its options step, after the clips were
+// pointed at the export list and renamed for it) still puts the clips back as the list gave them.
+TEST_F(Frames, AnErrorDuringTheSavePutsTheClipsBack) {
+    answer_load(list);
+    ASSERT_EQ(load(), CommandResult::done);
+    s->options.opt_export_Only_Used_Files = false;
+    s->options.opt_AddFileNameToClipName = true;
+    s->options.opt_ShowErrorMessages = true;
+    s.host.answers.push_back(button_yes);  // "Offline Files in Project!"
+    s.host.edit_options_with = [](Options&) { throw std::runtime_error("the dialog broke"); };
+    const CommandOutcome outcome = run_save_command(app, *find_command("SaveSamplitudeEDL1"));
+    EXPECT_EQ(outcome.result, CommandResult::failed);
+    EXPECT_EQ(outcome.reason, "the dialog broke");
+    EXPECT_NE(s.host.messages.back().text.find("the dialog broke"), std::string::npos);
+    const eventliste* clip = s->project.track_list.head()->clips;
+    EXPECT_EQ(clip->name, "One");
+    EXPECT_EQ(clip->source_index, 1);
+
+    // The next save writes the clip's name with one suffix, not two.
+    s.host.edit_options_with = nullptr;
+    s.host.answers.push_back(button_yes);
+    ASSERT_EQ(save_to(dir / "after.edl").result, CommandResult::done);
+    EXPECT_NE(test::read_file_bytes(dir / "after.edl").find("\"One @take1.wav\"\r\n"), std::string::npos);
+}
+
+// Files the caller gives go to the commands: no dialog opens, and the outcome tells what was written.
+TEST_F(Frames, GivenFilesOpenNoDialogAndTheOutcomeCountsTheSave) {
+    s.host.options_answers.push_back(true);
+    s.host.rate_answers.push_back(Rates{48000, 25});
+    ASSERT_EQ(run_load_command(app, *find_command("LoadSamplitudeEDL"), CommandFiles{{list.string()}, std::nullopt}),
+              CommandResult::done);
+    const CommandOutcome saved = save_to(dir / "given.edl");
+    ASSERT_EQ(saved.result, CommandResult::done);
+    EXPECT_TRUE(s.host.file_dialogs.empty());
+    EXPECT_TRUE(saved.report.saved);
+    EXPECT_EQ(saved.report.clips, 0);
+    EXPECT_EQ(saved.report.removed, (std::vector<std::pair<std::string, int64_t>>{{kRemovedOffline, 1}}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "given.edl"));
+}
+
+// A file the caller gives was never confirmed by the user: one that exists is not replaced
+// (only the desktop program's dialog asks about it), and the outcome says why.
+TEST_F(Frames, AGivenOutputThatExistsIsNotReplaced) {
+    answer_load(list);
+    ASSERT_EQ(load(), CommandResult::done);
+    const auto existing = dir.write("taken.edl", "keep me");
+    const CommandOutcome outcome = save_to(existing);
+    EXPECT_EQ(outcome.result, CommandResult::refused);
+    EXPECT_FALSE(outcome.reason.empty());
+    EXPECT_EQ(test::read_file_bytes(existing), "keep me");
+    EXPECT_FALSE(outcome.report.saved);
+
+    // When the caller allows replacing, it is replaced.
+    s->replace_existing = true;
+    EXPECT_EQ(save_to(existing).result, CommandResult::done);
+    EXPECT_NE(test::read_file_bytes(existing), "keep me");
 }
 
 // A list cut off inside its last clip line loads without that clip and ends with a warning.

@@ -46,41 +46,6 @@ protected:
     App app{*s};
 };
 
-TEST_F(NuendoXmlFrames, LoadAndSaveWithTheirTexts) {
-    const auto list = dir.write("cut.xml", xml_head() + xml_clip(100, 10, 11, "take.wav", "T:\\",
-                                                                 xml_segment(11, 0, 96000, 0)) +
-                                               xml_tracks(xml_track("Dialog", xml_event(5, "0.5", 48000, 0, 100))));
-    ASSERT_EQ(load(list), CommandResult::done);
-    EXPECT_EQ(s.host.file_dialogs.at(0).title, "Open Nuendo XML files");
-    EXPECT_EQ(s.host.file_dialogs.at(0).filters.at(0).caption, "XML files (*.xml)");
-    EXPECT_EQ(s.host.options_requests.at(0).caption, "Set options to load EDL");
-    EXPECT_EQ(s.host.last_status(0), "... T:\\cut.xml is loaded");
-    EXPECT_TRUE(s.host.messages.empty());
-    ASSERT_EQ(s->project.track_count, 1);
-    EXPECT_EQ(s->project.media_list.head()->offline, 0);
-    EXPECT_EQ(s->project.track_list.head()->clips->source_path, "T:\\take.wav");
-
-    ASSERT_EQ(save("again.xml"), CommandResult::done);
-    EXPECT_EQ(s.host.file_dialogs.back().title, "Save as Steinberg XML");
-    EXPECT_EQ(s.host.options_requests.back().caption, "Set options to save Steinberg XML Track Archive");
-    EXPECT_EQ(s.host.last_status(0), "... T:\\again.xml is created ! ");
-    ASSERT_FALSE(s.host.messages.empty());
-    EXPECT_EQ(s.host.messages.back().title, "Steinberg XML");
-    EXPECT_EQ(s.host.messages.back().text, "Please save in Nuendo or Cubase AND reopen it to correct replaying!");
-    EXPECT_EQ(s.host.messages.back().icon, Icon::warning);
-    const std::string written = test::read_file_bytes(dir / "again.xml");
-    EXPECT_EQ(test::xmllint_complaint(written), "");
-    EXPECT_NE(written.find("<string name=\"Path\" value=\"T:\\\" wide=\"true\"/>"), std::string::npos);
-    // The data of the online file is in the archive.
-    EXPECT_NE(written.find("<int name=\"FrameCount\" value=\"96000\"/>"), std::string::npos);
-
-    // The archive this program wrote loads again.
-    s.host.answers.push_back(button_yes);  // "Load new EDL?"
-    ASSERT_EQ(load(dir / "again.xml"), CommandResult::done);
-    EXPECT_EQ(s->project.track_list.head()->name, "Dialog");
-    EXPECT_TRUE(s.host.unexpected.empty());
-}
-
 TEST_F(NuendoXmlFrames, TheLoadWarnsAboutOversizedFadesAndRemovedClips) {
     // A clip split at its two segments keeps a fade-in longer than its first piece; a clip
     // inside the one before it is taken out by edit clearing.

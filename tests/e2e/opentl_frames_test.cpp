@@ -36,43 +36,6 @@ protected:
     std::string serial;
 };
 
-TEST_F(ListFrames, OpenTlLoadSaveAndImport) {
-    dir.write("Track Files/Song_Track1",
-              test::tl_track_file("Lead", test::tl_event("one", 48000, 96000, 0, 0, 0, "\\\\Audio\\\\x.wav")));
-    const auto list = dir.write("Song.tl", test::tl_list(test::tl_trak("Lead", serial, "\\\\Track Files\\\\Song_Track1"),
-                                                         "MKLS{ MARK{ MKNB(1) MKPT(100) MKNM(\"m\") } }\r\n"));
-    ASSERT_EQ(open("LoadOpenTL1", list), CommandResult::done);
-    EXPECT_EQ(s.host.file_dialogs.at(0).title, "Open OpenTL files");
-    EXPECT_EQ(s.host.file_dialogs.at(0).filters.at(0).caption, "OpenTL files (*.tl)");
-    EXPECT_EQ(s.host.options_requests.at(0).caption, "Set options to load EDL");
-    EXPECT_EQ(s.host.options_requests.at(0).pages, (std::vector<std::string>{"Load/Import", "OpenTL"}));
-    const auto statuses = s.host.status_texts(0);
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "loading OpenTL ..."), statuses.end());
-    EXPECT_EQ(s.host.last_status(0), "... T:\\Song.tl is loaded");
-    EXPECT_EQ(app.window.caption, "Reelwrangler6 .. Song.tl");
-    ASSERT_EQ(s->project.track_count, 1);
-    ASSERT_NE(s->project.track_list.head()->clips, nullptr);
-
-    s->options.opt_export_Only_Used_Files = false;  // the audio is offline
-    s.host.answers.push_back(button_yes);             // "Offline Files in Project!"
-    s.host.options_answers.push_back(true);
-    s.host.save_files.push_back((dir / "Out" / "Copy.tl").string());
-    fs::create_directory(dir / "Out");
-    ASSERT_EQ(run_save_command(app, *find_command("SaveOpenTL")), CommandResult::done);
-    EXPECT_EQ(s.host.file_dialogs.back().title, "Save as OpenTL EDL");
-    EXPECT_EQ(s.host.options_requests.back().caption, "Set options to save OpenTL EDL");
-    EXPECT_EQ(s.host.last_status(0), "... T:\\Out\\Copy.tl is created ! ");
-    EXPECT_TRUE(fs::is_regular_file(dir / "Out" / "Track Files" / "Copy_Track.trk"));
-
-    ASSERT_EQ(open("ImportOpenTL", dir / "Out" / "Copy.tl"), CommandResult::done);
-    EXPECT_EQ(s.host.file_dialogs.back().title, "import OpenTL files");
-    EXPECT_EQ(s.host.last_status(0), "...T:\\Out\\Copy.tl is imported");
-    ASSERT_EQ(s->project.track_count, 2);
-    EXPECT_EQ(test::tl_clips(s->project.track_list.head()->next).size(), 1u);
-    EXPECT_EQ(s->project.marker_count, 2);
-    EXPECT_TRUE(s.host.unexpected.empty());
-}
-
 TEST_F(ListFrames, VipLoadImportAndMarkerExport) {
     const std::string vip = riff(proi() + list("phys", {file("T:\\a.wav")}) +
                                  list("trks", {list_of("trck", trci(0, 0, 0, "One") + object({0, 0, 10, 0, 10, 0, 0, 0, 65535, 0, 0, "c"}))}) +

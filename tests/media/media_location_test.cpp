@@ -193,6 +193,7 @@ TEST_F(Interactive, YesOpensTheDialog) {
     EXPECT_TRUE(s.project.rescan_mode);
     ASSERT_EQ(host.file_dialogs.size(), 1u);
     const FileDialog& d = host.file_dialogs[0];
+    EXPECT_EQ(d.kind, FileDialogKind::locate_missing);
     EXPECT_EQ(d.title, "show file: D:\\Proj\\take5.wav");
     EXPECT_EQ(d.file_name, "take5.wav");
     ASSERT_EQ(d.filters.size(), 1u);

@@ -120,6 +120,7 @@ std::string locate_track_file(TlReader& r, const std::string& volume_path) {
     if (s.files.is_file(volume_path)) return volume_path;
 
     FileDialog d;
+    d.kind = FileDialogKind::locate_missing;
     d.title = "show file: " + name;
     d.file_name = name;
     // Track files carry no extension or ".trk".

@@ -156,6 +156,7 @@ TEST_F(OpenTlReader, TrackFilesAreFoundBelowTheListOrWhereTheUserPoints) {
     f.t.host.open_files.push_back({(f.dir / "Elsewhere" / "anything").string()});
     ASSERT_TRUE(f.load(list));
     ASSERT_EQ(f.t.host.file_dialogs.size(), 1u);
+    EXPECT_EQ(f.t.host.file_dialogs[0].kind, FileDialogKind::locate_missing);
     EXPECT_EQ(f.t.host.file_dialogs[0].title, "show file: Song_Track2");
     EXPECT_EQ(f.t.host.file_dialogs[0].file_name, "Song_Track2");
     const auto tracks = tl_tracks(p);
