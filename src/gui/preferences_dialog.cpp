@@ -120,6 +120,9 @@ TPagesDlg::TPagesDlg(App& app, QWidget* parent)
     ui_->SaveAutomationData->setChecked(true);
     ui_->NoChangeOfExt->setChecked(true);
     ui_->SaveStatus->hide();
+    // Every page's tab is in sight: the dialog is never narrower than its tabs, so no page hides
+    // behind scroll arrows.
+    ui_->OptionPanel->setUsesScrollButtons(false);
     ui_->SeparateSignCSV->installEventFilter(this);
     connect_controls();
     show_settings();

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -169,6 +171,25 @@ private slots:
         });
         QVERIFY(!f->session.options.opt_edit_clear);
         QVERIFY(f->window->preferences().isHidden());
+    }
+
+    void everyShownTabIsInSightAtTheSmallestSize() {
+        with_preferences([](QWidget* d) {
+            // A large desktop font makes the tabs wider than the pages' controls.
+            QFont large = d->font();
+            large.setPointSize(large.pointSize() * 2);
+            d->setFont(large);
+            d->resize(1, 1);  // as small as the dialog lets itself be made
+            QCoreApplication::processEvents();
+            auto* pages = control<QTabWidget>(d, "OptionPanel");
+            QTabBar* bar = pages->tabBar();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i)) continue;
+                QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(pages->tabText(i)));
+            }
+            d->setFont(QFont());
+            click(d, "CancelBtn");
+        });
     }
 
     void separatorTakesOnlyItsSigns() {
