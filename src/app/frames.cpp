@@ -93,6 +93,8 @@ void show_views(App& app) {
 template <class F>
 CommandOutcome guarded(App& app, F&& body) {
     app.session.last_refusal.clear();
+    // A command begins without a break: the break key stops the work that runs when it is pressed.
+    app.session.break_requested = false;
     StoredSettingsKept kept(app.session.options);
     StoredSettingsKept* const outer = std::exchange(app.settings_kept, &kept);
     struct Leave {
