@@ -305,7 +305,6 @@ void show_offline_files(Session& session, const OfflineSearchView& view) {
     p.rescan_mode = 0;
     session.break_requested = true;  // filling the views clears it again
     if (view.refill_views) view.refill_views();
-    session.break_requested = false;  // also where no views are filled
 }
 
 void use_dummy_audio_changed(Session& session, bool checked) {
