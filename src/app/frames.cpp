@@ -69,7 +69,7 @@ std::optional<ListFile> read_list_file(Session& s, const std::string& model_path
     auto bytes = s.files.read_file(model_path);
     if (!bytes.ok()) {
         const bool in_use = bytes.status.code == FileError::access_denied;
-        const std::string text = (in_use ? "file is in use: " : "file is offline: ") + model_path;
+        const std::string text = (in_use ? "file is in use: " : "file is offline: ") + s.volumes.shown(model_path);
         s.status(text);
         report_io_error(s, true, text + "\r\n" + bytes.status.message);
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<ListFile> read_list_file(Session& s, const std::string& model_path
 // A list that was read but found damaged (its last record cut off) says so once it is read.
 void warn_of_list_damage(Session& s, const std::string& model_path) {
     if (s.list_damage.empty()) return;
-    s.host.notify("Attention !", model_path + ": " + s.list_damage, Icon::warning);
+    s.host.notify("Attention !", s.volumes.shown(model_path) + ": " + s.list_damage, Icon::warning);
     s.list_damage.clear();
 }
 
@@ -223,7 +223,7 @@ CommandOutcome import_chosen_file(App& app, const MenuCommand& command, const st
     s.status("prepare EDL...");
     show_views(app);
     if (!io.imported_prefix.empty() || !io.imported_suffix.empty())
-        s.status(io.imported_prefix + p.loaded_file_name + io.imported_suffix);
+        s.status(io.imported_prefix + s.volumes.shown(p.loaded_file_name) + io.imported_suffix);
     return CommandResult::done;
 }
 
@@ -421,10 +421,10 @@ bool write_list(SaveRun& r) {
 void report_written(SaveRun& r, const ExportOperations& ops) {
     r.s.save_report.saved = true;
     r.s.save_report.media = static_cast<int64_t>(r.p.export_media_list.size());
-    r.s.status("... " + r.p.save_file_name + " is created ! ");
+    r.s.status("... " + r.s.volumes.shown(r.p.save_file_name) + " is created ! ");
     r.s.host.progress(100);
     if (ops.files_produced() > 0)
-        r.s.host.notify("Attention", "Create project in the directory " + model_folder(r.p.save_file_name));
+        r.s.host.notify("Attention", "Create project in the directory " + r.s.volumes.shown(model_folder(r.p.save_file_name)));
     if (r.io.after_save) r.io.after_save(r.s);
 }
 
@@ -517,7 +517,7 @@ CommandOutcome run_load_command(App& app, const MenuCommand& command, const Comm
             return CommandResult::cancelled;
         }
         show_views(app);
-        s.status("... " + p.loaded_file_name + " is loaded");
+        s.status("... " + s.volumes.shown(p.loaded_file_name) + " is loaded");
         app.window.caption = "Reelwrangler6 .. " + model_file_name(*path);
         if (io.after_load) io.after_load(s);
         s.list_damage = damage;

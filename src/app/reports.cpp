@@ -393,7 +393,7 @@ LogWrite write_log_file(Session& session, const std::string& model_path, const R
         report_io_error(session, true, written.message);
         return LogWrite::failed;
     }
-    session.status("creating log files ...  ready with " + model_path);
+    session.status("creating log files ...  ready with " + session.volumes.shown(model_path));
     return LogWrite::written;
 }
 
@@ -409,7 +409,7 @@ CommandResult run_marker_csv_export(App& app, const CommandFiles& files) {
         report_io_error(s, true, written.message);
         return CommandResult::refused;
     }
-    s.status("... " + *path + " is created ! ");
+    s.status("... " + s.volumes.shown(*path) + " is created ! ");
     return CommandResult::done;
 }
 
@@ -425,7 +425,7 @@ CommandResult run_edits_csv_export(App& app, const CommandFiles& files) {
         report_io_error(s, true, written.message);
         return CommandResult::refused;
     }
-    s.status("... " + *path + " is created ! ");
+    s.status("... " + s.volumes.shown(*path) + " is created ! ");
     return CommandResult::done;
 }
 

@@ -111,14 +111,14 @@ void show_offset(InfoPage& info, const OffsetDisplay& display);
 
 struct ViewRow {
     std::vector<std::string> cells;
-    std::string hint;      // clip rows: the clip's full source_path (the clip hint)
+    std::string hint;      // clip rows: the clip's full source path as the user finds it (the clip hint)
     bool checked = false;  // track rows: the check box
 };
 
 // Column positions of the lists.
 namespace file_col {
 enum : std::size_t {
-    file_name, path, online, references, aes31_tape, min_rec_in, max_rec_out,
+    file_name, path, path_in_list, online, references, aes31_tape, min_rec_in, max_rec_out,
     typ, size, channels, sample_rate, bits, length, time_stamp, bwf_date, bwf_time,
     user_bits, scene, take, tape, speed, tag, originator, reference, sequoia_take_id,
     nuendo_id, index, count

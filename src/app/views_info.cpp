@@ -41,6 +41,7 @@ void fill_clip_and_automation(Session& session, ProjectViews& views) {
     const trackliste* track = track_of_row(p, views.shown_track_row);
     status(session, "fill clip site...");
     views.clips = track ? clip_rows(p, *track) : std::vector<ViewRow>{};
+    for (ViewRow& row : views.clips) row.hint = session.volumes.shown(row.hint);
     views.focused_trackname = track ? track->name : std::string();
     views.clip_list_hint = view_text::clip_list_hint;
     status(session, "fill automation site...");
@@ -100,7 +101,7 @@ InfoPage InfoPage::unfilled() {
 InfoPage info_page(Session& session) {
     const Project& p = session.project;
     InfoPage i;
-    i.file_name = p.loaded_file_name;
+    i.file_name = session.volumes.shown(p.loaded_file_name);
     i.project_name = p.project_name;
     i.edl_version = p.edl_version;
     i.sample_rate = p.project_sample_rate == 0 ? "?? 48000 Hz ??" : num(p.project_sample_rate) + " Hz";

@@ -57,7 +57,7 @@ const std::string& cell(const ViewRow& row, std::size_t column) {
 
 const std::vector<std::string>& file_columns() {
     static const std::vector<std::string> c{
-        "File name", "Path", "Online", "References", "AES31 Tape", "Min RecIn", "Max Recout", "Typ", "Size",
+        "File name", "Path", "Path in list", "Online", "References", "AES31 Tape", "Min RecIn", "Max Recout", "Typ", "Size",
         "Channels", "Sample rate", "Bits", "Lenght", "Time stamp", "BWF date", "BWF Time", "UserBits", "Scene",
         "Take", "Tape", "Speed", "Tag", "Originator", "Reference", "Sequoia Take ID", "NuendoID", "index"};
     return c;
@@ -113,7 +113,9 @@ std::vector<ViewRow> file_rows(const Session& session) {
         auto& c = row.cells;
         c.resize(file_col::count);
         c[file_col::file_name] = model_file_name(m->file_path);
-        c[file_col::path] = model_folder(m->file_path);
+        // Where the file is on this machine; the list's own text for it only in "Path in list".
+        c[file_col::path] = session.volumes.shown(model_folder(m->file_path));
+        c[file_col::path_in_list] = m->orig_file_path;
         const bool shown_online = !m->offline || dummy;
         c[file_col::online] = shown_online ? "yes" : "no";
         c[file_col::references] = num(m->reference_count);

@@ -242,7 +242,7 @@ bool scan_conform_folder(Session& session, const std::string& folder, int32_t& c
         rec.file_index = 0;
         rec.source_origin = 0;
         if (rec.media_type.empty()) rec.media_type = media_type_for_extension(e.path);
-        session.status(e.path);
+        session.status(session.volumes.shown(e.path));
         rec.min_rec_in = rec.length;
         rec.max_rec_out = 0;
         if (session.options.opt_conform_mono_only && rec.channels > 1) continue;

@@ -279,7 +279,18 @@ void THauptprogramm::run_menu_command(const MenuCommand& c) {
         case CommandKind::save:
         case CommandKind::export_list:
         case CommandKind::save_log:
-            if (command_available(c)) run_command(app_, c);
+            if (command_available(c)) {
+                // The panels describe this command from now on: the last one's log line and bar go.
+                show_status(2, QString());
+                show_progress(0);
+                // Cancelled while it asked, a command leaves no "select a ... file" behind: the
+                // panel shows again what it showed before.
+                const QString before = status_text(0);
+                const std::string asking = c.open ? c.open->status_choosing : c.save ? c.save->status_before : "";
+                const CommandOutcome outcome = run_command(app_, c);
+                if (outcome.result == CommandResult::cancelled && !asking.empty() && status_text(0) == qt_text(asking))
+                    show_status(0, before);
+            }
             break;
         case CommandKind::tool:
             if (open_tool_window(c)) break;

@@ -86,7 +86,7 @@ QTreeWidgetItem* TSplitter::item_of(size_t row) const { return row < items_.size
 void TSplitter::add_row(size_t row) {
     const SplitterRow& r = splitter_.rows()[row];
     QStringList texts;
-    for (const std::string& c : r.columns()) texts << qt_text(c);
+    for (const std::string& c : r.columns(s_.volumes)) texts << qt_text(c);
     auto* item = new ToolListItem(texts, static_cast<int>(row), &numeric_columns_);
     list_->addTopLevelItem(item);
     items_.push_back(item);

@@ -93,6 +93,7 @@ void TVIEWER::fill_list() {
     for (size_t i = 0; i < rows.size(); ++i) {
         QStringList texts;
         for (const std::string& c : rows[i]) texts << qt_text(c);
+        texts[2] = qt_text(s_.volumes.shown(rows[i][2]));  // the folder as this machine names it
         items << new ToolListItem(texts, static_cast<int>(i), nullptr);
         const int percent = static_cast<int>((i + 1) * 100 / rows.size());
         if (percent != shown) s_.host.progress(shown = percent);

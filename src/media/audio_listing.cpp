@@ -78,7 +78,7 @@ std::optional<std::vector<std::string>> audio_files_to_list(Session& session, co
     for (const std::string& name : found.unrepresentable)
         log_message(session, "not listed, its name cannot be shown: " + host_text_for_display(name));
     for (const std::string& path : found.not_files)
-        log_message(session, "not listed, not a regular file (a pipe, a device or a socket): " + path);
+        log_message(session, "not listed, not a regular file (a pipe, a device or a socket): " + session.volumes.shown(path));
     return std::move(found.files);
 }
 

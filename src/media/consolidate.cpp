@@ -81,7 +81,7 @@ public:
             if (s_.break_requested) return false;
         }
         if (begin > end || copied != end - begin) {
-            log_message(s_, "Error while consolidate 2 " + path + " " + std::to_string(copied) + " " +
+            log_message(s_, "Error while consolidate 2 " + s_.volumes.shown(path) + " " + std::to_string(copied) + " " +
                                 std::to_string(data.size));
             return false;
         }
@@ -123,16 +123,16 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
         const std::string& path = segments[i].path;
         auto in = session.files.open_input(path);
         if (!in) {
-            log_message(session, "cannot open " + path);
+            log_message(session, "cannot open " + session.volumes.shown(path));
             return {};
         }
         WaveScan scan = scan_wave(*in);
         // Only fmt, bext and data are read: a fault behind the data chunk does not touch them.
         if (scan.usable_up_to_data()) scan.problem.clear();
         if (scan.problem.empty() && i > 0 && !same_format(scan.format, scans.front().format))
-            scan.problem = "its sample format differs from that of " + segments.front().path;
+            scan.problem = "its sample format differs from that of " + session.volumes.shown(segments.front().path);
         if (!scan.problem.empty()) {
-            log_message(session, "Cannot consolidate " + path + ": " + scan.problem);
+            log_message(session, "Cannot consolidate " + session.volumes.shown(path) + ": " + scan.problem);
             return {};
         }
         uint64_t begin = 0, end = 0;
@@ -144,11 +144,11 @@ std::string write_consolidated_file(Session& session, const std::vector<Consolid
     }
     planned += 8 + 1;
     if (planned > 0xFFFFFFFFu) {
-        log_message(session, "Cannot consolidate " + segments.front().path + ": the file would exceed 4 GiB");
+        log_message(session, "Cannot consolidate " + session.volumes.shown(segments.front().path) + ": the file would exceed 4 GiB");
         return {};
     }
     if (!has_room(session, hooks, folder, planned)) {
-        log_message(session, "Not enouth HD space: " + segments.front().path);
+        log_message(session, "Not enouth HD space: " + session.volumes.shown(segments.front().path));
         return {};
     }
 

@@ -48,18 +48,18 @@ public:
     bool run(std::string& destination) {
         auto opened = s_.files.open_input(path_);
         if (!opened) {
-            log_message(s_, "cannot open " + path_);
+            log_message(s_, "cannot open " + s_.volumes.shown(path_));
             return false;
         }
         in_ = std::move(*opened);
         scan_ = scan_wave(in_);
         if (!scan_.problem.empty()) {
-            log_message(s_, "Cannot convert " + path_ + ": " + scan_.problem);
+            log_message(s_, "Cannot convert " + s_.volumes.shown(path_) + ": " + scan_.problem);
             return false;
         }
         const WaveFormat& f = scan_.format;
         if (f.tag != 1 || !converts_between(f.bits, target_) || f.bytes_per_sample * 8 != f.bits) {
-            log_message(s_, "Cannot convert " + path_ + ": only 16- and 24-bit PCM samples are converted");
+            log_message(s_, "Cannot convert " + s_.volumes.shown(path_) + ": only 16- and 24-bit PCM samples are converted");
             return false;
         }
         in_bytes_ = f.bytes_per_sample;
@@ -73,14 +73,14 @@ public:
             planned += 8 + body + (body & 1);
         }
         if (planned > 0xFFFFFFFFu) {
-            log_message(s_, "Cannot convert " + path_ + ": the converted file would exceed the 4 GiB a RIFF file can hold");
+            log_message(s_, "Cannot convert " + s_.volumes.shown(path_) + ": the converted file would exceed the 4 GiB a RIFF file can hold");
             return false;
         }
         if (!has_room(s_, hooks_, model_folder(destination), planned)) {
-            log_message(s_, "Not enouth HD space on the current drive for this file: " + path_);
+            log_message(s_, "Not enouth HD space on the current drive for this file: " + s_.volumes.shown(path_));
             return false;
         }
-        s_.status("convert file: " + path_);
+        s_.status("convert file: " + s_.volumes.shown(path_));
 
         unique_file_name(s_, destination, ".wav");
         auto created = s_.files.open_output(destination, WriteOptions{false, false});
@@ -124,7 +124,7 @@ private:
             uint64_t copied = 0;
             if (!put(chunk_header(c.id, c.size))) return false;
             if (!copy_bytes(in_, c.body_offset, c.size, out_, copied)) {
-                log_message(s_, "Error while converting 0 " + path_ + " " + std::to_string(copied) + " " +
+                log_message(s_, "Error while converting 0 " + s_.volumes.shown(path_) + " " + std::to_string(copied) + " " +
                                     std::to_string(c.size));
                 return false;
             }
@@ -144,7 +144,7 @@ private:
             const size_t want = static_cast<size_t>(std::min<uint64_t>(c.size - done, buffer_size));
             auto got = in_.read_at(c.body_offset + done, buffer.get(), want);
             if (!got || *got != want) {
-                log_message(s_, "Error while read this stream " + path_);
+                log_message(s_, "Error while read this stream " + s_.volumes.shown(path_));
                 return false;
             }
             const size_t samples = want / in_bytes_;
@@ -207,7 +207,7 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
     const ExportCheckCounts counts = export_checks(session, "").counts;
     if (o.opt_copy_audio_to_subfolder || o.opt_short_file_names || counts.other_bit_depth > 0) {
         if (!has_room(session, hooks, audio_folder, static_cast<uint64_t>(std::max<int64_t>(0, p.export_size_bytes))))
-            log_message(session, "Not enouth HD space on the current drive " + audio_folder);
+            log_message(session, "Not enouth HD space on the current drive " + session.volumes.shown(audio_folder));
     }
     create_export_folders(session, save_base);
 
@@ -228,14 +228,14 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
 
         const std::string destination =
             free_destination(session, audio_folder, model_file_name(r->file_path), number_kept_names);
-        session.status(std::to_string(done * 100 / std::max<int64_t>(total, 1)) + "% ...copy file " + r->file_path);
+        session.status(std::to_string(done * 100 / std::max<int64_t>(total, 1)) + "% ...copy file " + session.volumes.shown(r->file_path));
         session.host.progress(static_cast<int>(done * 100 / std::max<int64_t>(total, 1)));
         session.host.process_events();
         if (session.break_requested) break;
 
         if (shorten && in_folder(destination, model_folder(r->file_path))) {
             if (const FileStatus moved = session.files.move_file(r->file_path, destination); !moved) {
-                session.host.notify("Attention", "Cannot copy this file " + r->file_path + "\r\n" + moved.message,
+                session.host.notify("Attention", "Cannot copy this file " + session.volumes.shown(r->file_path) + "\r\n" + moved.message,
                                     Icon::error);
                 if (outcome) outcome->failed = true;
                 break;
@@ -248,7 +248,7 @@ int copy_to_subfolder(Session& session, const std::string& save_base, const Expo
             });
             if (copied.code == FileError::cancelled) break;
             if (!copied.ok()) {
-                session.host.notify("Attention", "Cannot copy this file " + r->file_path + "\r\n" + copied.message,
+                session.host.notify("Attention", "Cannot copy this file " + session.volumes.shown(r->file_path) + "\r\n" + copied.message,
                                     Icon::error);
                 if (outcome) outcome->failed = true;
                 break;
@@ -275,7 +275,7 @@ int convert_export(Session& session, const std::string& save_base, const ExportH
     int converted = 0;
     for (audioliste* r : each(p.export_media_list.head())) {
         if (r->offline || r->bits == target) continue;
-        session.status("...convert file " + r->file_path);
+        session.status("...convert file " + session.volumes.shown(r->file_path));
         session.host.progress(static_cast<int>(done * 100 / std::max<int64_t>(total, 1)));
         ++done;
         session.host.process_events();
@@ -284,14 +284,14 @@ int convert_export(Session& session, const std::string& save_base, const ExportH
         const bool video = r->media_type == "VIDEO";
         if (!video && !convertible(session, *r)) {
             // 8-, 20- and 32-bit files, float and AIFF files are used as they are.
-            log_message(session, "Cannot convert this file " + r->file_path + " (only 16- and 24-bit WAV files are converted)");
+            log_message(session, "Cannot convert this file " + session.volumes.shown(r->file_path) + " (only 16- and 24-bit WAV files are converted)");
             continue;
         }
         std::string destination = model_join(audio_folder, model_file_name(r->file_path));
         unique_file_name(session, destination, model_extension(destination));
         if (destination != r->file_path && !video) {
             if (!convert_bit_depth(session, *r, destination, target, hooks)) {
-                if (!session.break_requested) log_message(session, "Cannot convert this file " + r->file_path);
+                if (!session.break_requested) log_message(session, "Cannot convert this file " + session.volumes.shown(r->file_path));
                 break;
             }
             ++converted;

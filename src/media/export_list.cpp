@@ -34,7 +34,7 @@ int64_t export_index(Session& session, const audioliste& record, int32_t& count)
         // A DUMMY.WAV already there (an earlier save into the same folder) is the same silence:
         // use it rather than lose the entry.
         if (!st.ok() && st.code != FileError::exists) {
-            session.host.status(0, "Cannot copy this file " + session.dummy_wav_path + ": " + st.message);
+            session.host.status(0, "Cannot copy this file " + session.volumes.shown(session.dummy_wav_path) + ": " + st.message);
             return 0;
         }
         e.file_path = copy;

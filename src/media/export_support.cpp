@@ -73,7 +73,7 @@ void create_export_folders(Session& session, const std::string& save_base) {
         if (session.files.is_folder(folder)) continue;
         const FileStatus made = session.files.create_folders(folder);
         if (!made.ok() && !session.files.is_folder(folder))
-            log_message(session, "Cannot create the directory " + folder + ": " + made.message);
+            log_message(session, "Cannot create the directory " + session.volumes.shown(folder) + ": " + made.message);
     }
 }
 

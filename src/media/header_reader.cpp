@@ -172,7 +172,7 @@ void read_media_header(Session& session, const std::string& path, audioliste& re
 
     if (!opened) {
         if (opened.status.code == FileError::access_denied)
-            session.host.status(0, "Access denieded. Or: file is in use: " + path);
+            session.host.status(0, "Access denieded. Or: file is in use: " + session.volumes.shown(path));
         return;
     }
 

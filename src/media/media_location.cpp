@@ -270,7 +270,7 @@ bool show_folder_for_offline_files(Session& session, const OfflineSearchView& vi
     state.folder_search_mode = true;
 
     std::string folder = list_file_folder(session);
-    if (session.host.ask("search?", "search in project folder?\r\n\n" + folder, button_yes | button_no, button_yes) !=
+    if (session.host.ask("search?", "search in project folder?\r\n\n" + session.volumes.shown(folder), button_yes | button_no, button_yes) !=
         button_yes) {
         const auto chosen = session.host.choose_folder("Search offline media folder:", host_folder(session, folder));
         const auto model = chosen ? session.volumes.to_model(*chosen) : std::nullopt;

@@ -70,7 +70,7 @@ int rename_export_files(Session& session) {
         session.status("rename file: " + file);
         const FileStatus moved = session.files.move_file(old_path, path);
         if (!moved.ok()) {
-            log_message(session, "Cannot rename this file " + old_path + ": " + moved.message);
+            log_message(session, "Cannot rename this file " + session.volumes.shown(old_path) + ": " + moved.message);
             continue;
         }
         r->file_path = path;

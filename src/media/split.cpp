@@ -55,7 +55,7 @@ public:
         in_ = std::move(*opened);
         scan_ = scan_wave(in_, ScanRules{true});
         if (!scan_.problem.empty()) {
-            log_message(s_, "Cannot split " + path_ + ": " + scan_.problem);
+            log_message(s_, "Cannot split " + s_.volumes.shown(path_) + ": " + scan_.problem);
             return 0;
         }
         const WaveFormat& f = scan_.format;
@@ -71,7 +71,7 @@ public:
 
         const uint64_t needed = planned_bytes();
         if (needed == 0) {
-            log_message(s_, "Cannot split " + path_ + ": a mono file would exceed the 4 GiB a RIFF file can hold");
+            log_message(s_, "Cannot split " + s_.volumes.shown(path_) + ": a mono file would exceed the 4 GiB a RIFF file can hold");
             return 0;
         }
         if (!has_room(s_, hooks_, model_folder(destination_base), needed)) {
@@ -238,7 +238,7 @@ private:
         std::string head(head_size, '\0');
         auto got = in_.read_at(c.body_offset, head.data(), head_size);
         if (!got || *got != head_size) {
-            log_message(s_, "Error while splitting " + path_ + " bext " + std::to_string(got ? *got : 0) + " " +
+            log_message(s_, "Error while splitting " + s_.volumes.shown(path_) + " bext " + std::to_string(got ? *got : 0) + " " +
                                 std::to_string(c.size));
             return false;
         }
@@ -258,7 +258,7 @@ private:
             if (!write_all_or_fail(o, chunk_header(c.id, c.size)) || !write_all_or_fail(o, body)) return false;
             uint64_t copied = 0;
             if (!copy_bytes(in_, c.body_offset + head_size, c.size - head_size, o.file, copied)) {
-                log_message(s_, "Error while splitting " + path_ + " bext " + std::to_string(head_size + copied) + " " +
+                log_message(s_, "Error while splitting " + s_.volumes.shown(path_) + " bext " + std::to_string(head_size + copied) + " " +
                                     std::to_string(c.size));
                 return false;
             }
@@ -282,7 +282,7 @@ private:
             const size_t want = static_cast<size_t>(std::min<uint64_t>(c.size - done, block.size()));
             auto got = in_.read_at(c.body_offset + done, block.data(), want);
             if (!got || *got != want) {
-                log_message(s_, "Error while splitting " + path_ + " " + std::to_string(done + (got ? *got : 0)) + " " +
+                log_message(s_, "Error while splitting " + s_.volumes.shown(path_) + " " + std::to_string(done + (got ? *got : 0)) + " " +
                                     std::to_string(c.size));
                 return false;
             }
@@ -387,7 +387,7 @@ int split_export(Session& session, const std::string& save_base, const std::stri
     const std::string audio_folder = audio_folder_of(save_base);
     create_export_folders(session, save_base);
     if (!has_room(session, hooks, audio_folder, static_cast<uint64_t>(std::max<int64_t>(0, p.multichannel_bytes))))
-        log_message(session, "Not enouth HD space on the current drive " + audio_folder);
+        log_message(session, "Not enouth HD space on the current drive " + session.volumes.shown(audio_folder));
     move_save_file_into(session, save_base, chosen_file);
 
     // Channel records are appended behind the last record that was there before the split.
@@ -397,11 +397,11 @@ int split_export(Session& session, const std::string& save_base, const std::stri
     for (audioliste* r = p.export_media_list.head(); r; r = r == last ? nullptr : r->next) {
         if (!r->multichannel || r->offline || r->media_type == "VIDEO") continue;
         const int64_t percent = p.media_counter > 0 ? r->file_index * 100 / p.media_counter : 0;
-        session.status(std::to_string(percent) + "% " + "split file: " + r->file_path);
+        session.status(std::to_string(percent) + "% " + "split file: " + session.volumes.shown(r->file_path));
         const audioliste before = *r;
         const int channels = split_to_mono(session, *r, audio_folder + model_stem(r->file_path), produced, hooks);
         if (channels == 0) {
-            log_message(session, "Cannot split stereo file " + r->file_path);
+            log_message(session, "Cannot split stereo file " + session.volumes.shown(r->file_path));
         } else {
             r->file_path = produced.front();
             refresh_volume_fields(session, *r);

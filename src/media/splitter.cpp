@@ -9,9 +9,9 @@
 
 namespace rw {
 
-std::vector<std::string> SplitterRow::columns() const {
+std::vector<std::string> SplitterRow::columns(const VolumeTable& volumes) const {
     const audioliste& r = *record;
-    return {std::to_string(r.file_index), model_file_name(r.file_path), model_folder(r.file_path),
+    return {std::to_string(r.file_index), model_file_name(r.file_path), volumes.shown(model_folder(r.file_path)),
             size_column_text(r.file_size), std::to_string(r.channels), status};
 }
 
@@ -54,9 +54,9 @@ bool AudioSplitter::append_row(const std::string& path) {
     std::string problem;
     if (r.offline) {
         auto opened = s_.files.open_input(path);
-        problem = opened ? "cannot read " + path : opened.status.message;
+        problem = opened ? "cannot read " + s_.volumes.shown(path) : opened.status.message;
     } else if (r.sample_rate <= 0) {
-        problem = "Cannot split " + path + ": its header gives no sample rate";
+        problem = "Cannot split " + s_.volumes.shown(path) + ": its header gives no sample rate";
     }
     row.record = list_.append(std::move(r));
     row.status = !problem.empty()              ? splitter_status_error
@@ -72,7 +72,7 @@ bool AudioSplitter::append_row(const std::string& path) {
 bool AudioSplitter::list_folder(const std::string& folder, bool sub_folders) {
     clear();
     splitter_folder = folder;
-    show_caption("Split all files in " + folder);
+    show_caption("Split all files in " + s_.volumes.shown(folder));
     const auto files = audio_files_to_list(s_, folder, sub_folders);
     int shown = -1;
     for (size_t i = 0; files && i < files->size() && !s_.break_requested; ++i) {
@@ -135,7 +135,7 @@ AudioSplitter::SplitCounts AudioSplitter::split_highlighted() {
         }
     }
     s_.break_requested = false;
-    show_caption("splitting is ready. " + splitter_folder);
+    show_caption("splitting is ready. " + s_.volumes.shown(splitter_folder));
     return counts;
 }
 

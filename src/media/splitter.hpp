@@ -12,6 +12,7 @@
 #include "media/export_support.hpp"
 #include "model/record_list.hpp"
 #include "model/records.hpp"
+#include "platform/volume_table.hpp"
 
 namespace rw {
 
@@ -34,7 +35,8 @@ struct SplitterRow {
     std::string problem;
 
     // The columns "Index", "File", "Path", "Size", "Channels", "Status".
-    std::vector<std::string> columns() const;
+    // The path is the folder as this machine names it.
+    std::vector<std::string> columns(const VolumeTable& volumes) const;
 };
 
 // What the window shows besides the rows; every member may be empty.

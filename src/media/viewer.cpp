@@ -106,7 +106,7 @@ bool BwfViewer::browse(bool sub_folders) {
 bool BwfViewer::list_folder(const std::string& folder, bool sub_folders) {
     clear();
     viewer_folder = folder;
-    show_caption("BWF VIEWER " + folder);
+    show_caption("BWF VIEWER " + s_.volumes.shown(folder));
     const auto files = viewer_closed ? std::optional<std::vector<std::string>>(std::vector<std::string>())
                                      : audio_files_to_list(s_, folder, sub_folders);
     for (size_t i = 0; files && i < files->size() && !s_.break_requested && !viewer_closed; ++i) {
@@ -123,12 +123,12 @@ bool BwfViewer::list_folder(const std::string& folder, bool sub_folders) {
         r.max_rec_out = 0;
         r.conform_track_key.clear();
         r.conform_take_key.clear();
-        show_caption("BWF VIEWER " + path);
+        show_caption("BWF VIEWER " + s_.volumes.shown(path));
         r.file_index = ++count;
         viewer_size_bytes += r.file_size;
         list_.append(std::move(r));
     }
-    show_caption("BWF VIEWER " + folder);
+    show_caption("BWF VIEWER " + s_.volumes.shown(folder));
     s_.break_requested = false;
     return files.has_value();
 }
@@ -137,13 +137,13 @@ bool BwfViewer::read_csv(const std::string& file) {
     clear();
     std::string folder;
     if (!read_viewer_csv(s_, list_, ViewerCsvMode::viewer, file, folder, count)) {
-        report_io_error(s_, true, "cannot read " + file);
+        report_io_error(s_, true, "cannot read " + s_.volumes.shown(file));
         s_.break_requested = false;
         return false;
     }
     for (const audioliste* r : each(list_.head())) viewer_size_bytes += r->file_size;
     viewer_folder = folder;
-    show_caption("BWF VIEWER " + folder);
+    show_caption("BWF VIEWER " + s_.volumes.shown(folder));
     s_.break_requested = false;
     return true;
 }
@@ -193,7 +193,7 @@ std::optional<std::string> BwfViewer::save_csv() {
         report_io_error(s_, true, written.message);
         return std::nullopt;
     }
-    s_.status("... " + *path + " is created ! ");
+    s_.status("... " + s_.volumes.shown(*path) + " is created ! ");
     return path;
 }
 
@@ -213,7 +213,7 @@ BwfViewer::ChannelNameCounts BwfViewer::write_channel_names(bool sub_folders) {
         case ChannelReferenceResult::failed:
             counts.failed.push_back(r->file_path);
             counts.reasons.push_back(why);
-            s_.status("Error in " + r->file_path + ": " + why);
+            s_.status("Error in " + s_.volumes.shown(r->file_path) + ": " + why);
             break;
         }
     }

@@ -54,9 +54,9 @@ FileStatus errno_failure(const std::string& verb, const std::string& name, int e
     return failure(code_for_errno(err), verb, name, err);
 }
 
-// "D:\a.wav (/mnt/p/a.wav)": what the user knows the file by, and where it really is.
-std::string model_name(const std::string& model_path, const std::string& host_path) {
-    return model_path + " (" + host_text_for_display(host_path) + ")";
+// A file in a message: the host path the user finds it under ("/mnt/p/a.wav", not "D:\a.wav").
+std::string shown_name(const std::string& host_path) {
+    return host_text_for_display(host_path);
 }
 
 FileStatus offline(const std::string& verb, const std::string& model_path) {
@@ -468,8 +468,8 @@ FileResult<uint64_t> FileSystem::file_size(const std::string& path) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot read", path);
     struct stat st {};
-    if (::stat(host->c_str(), &st) != 0) return errno_failure("cannot read", model_name(path, *host), errno);
-    if (S_ISDIR(st.st_mode)) return failure(FileError::is_a_folder, "cannot read", model_name(path, *host));
+    if (::stat(host->c_str(), &st) != 0) return errno_failure("cannot read", shown_name(*host), errno);
+    if (S_ISDIR(st.st_mode)) return failure(FileError::is_a_folder, "cannot read", shown_name(*host));
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -477,20 +477,20 @@ FileResult<std::time_t> FileSystem::modification_time(const std::string& path) c
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot read", path);
     struct stat st {};
-    if (::stat(host->c_str(), &st) != 0) return errno_failure("cannot read", model_name(path, *host), errno);
+    if (::stat(host->c_str(), &st) != 0) return errno_failure("cannot read", shown_name(*host), errno);
     return static_cast<std::time_t>(st.st_mtim.tv_sec);
 }
 
 FileResult<std::string> FileSystem::read_file(const std::string& path, uint64_t max_bytes) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot open", path);
-    return detail::FileAccess::read_file(*host, model_name(path, *host), max_bytes);
+    return detail::FileAccess::read_file(*host, shown_name(*host), max_bytes);
 }
 
 FileResult<InputFile> FileSystem::open_input(const std::string& path) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot open", path);
-    return detail::FileAccess::open_input(*host, model_name(path, *host));
+    return detail::FileAccess::open_input(*host, shown_name(*host));
 }
 
 std::optional<FileIdentity> FileSystem::identity(const std::string& path) const {
@@ -517,21 +517,21 @@ bool FileSystem::is_protected(const std::string& path) const {
 
 FileStatus FileSystem::refuse_input(const std::string& verb, const std::string& path, const std::string& host) const {
     if (!is_protected(path)) return {};
-    return failure(FileError::is_an_input, verb, model_name(path, host));
+    return failure(FileError::is_an_input, verb, shown_name(host));
 }
 
 FileStatus FileSystem::write_file_atomic(const std::string& path, std::string_view bytes, WriteOptions options) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot write", path);
     if (auto refused = refuse_input("cannot write", path, *host); !refused) return refused;
-    return detail::FileAccess::write_atomic(*host, model_name(path, *host), bytes, options);
+    return detail::FileAccess::write_atomic(*host, shown_name(*host), bytes, options);
 }
 
 FileResult<OutputFile> FileSystem::open_output(const std::string& path, WriteOptions options) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot write", path);
     if (auto refused = refuse_input("cannot write", path, *host); !refused) return refused;
-    return detail::FileAccess::open_output(*host, model_name(path, *host), options);
+    return detail::FileAccess::open_output(*host, shown_name(*host), options);
 }
 
 FileStatus FileSystem::copy_file(const std::string& from, const std::string& to, const CopyProgress& progress) const {
@@ -540,7 +540,7 @@ FileStatus FileSystem::copy_file(const std::string& from, const std::string& to,
     const auto host_to = volumes_.to_host(to);
     if (!host_to) return offline("cannot copy to", to);
     if (auto refused = refuse_input("cannot copy to", to, *host_to); !refused) return refused;
-    return detail::FileAccess::copy(*host_from, model_name(from, *host_from), *host_to, model_name(to, *host_to),
+    return detail::FileAccess::copy(*host_from, shown_name(*host_from), *host_to, shown_name(*host_to),
                                     progress);
 }
 
@@ -549,18 +549,18 @@ FileStatus FileSystem::move_file(const std::string& from, const std::string& to)
     if (!host_from) return offline("cannot move", from);
     const auto host_to = volumes_.to_host(to);
     if (!host_to) return offline("cannot move to", to);
-    const std::string name = model_name(from, *host_from);
+    const std::string name = shown_name(*host_from);
     const int err = rename_no_replace(*host_from, *host_to);
     if (err == 0) return {};
     if (err != EXDEV) {
         // Name the side that is at fault.
-        if (err == EEXIST || err == ENOTDIR) return errno_failure("cannot move to", model_name(to, *host_to), err);
+        if (err == EEXIST || err == ENOTDIR) return errno_failure("cannot move to", shown_name(*host_to), err);
         return errno_failure("cannot move", name, err);
     }
     struct stat st {};
     if (::stat(host_from->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return failure(FileError::is_a_folder, "cannot move to another volume:", name);
-    if (auto s = detail::FileAccess::copy(*host_from, name, *host_to, model_name(to, *host_to), {}); !s) return s;
+    if (auto s = detail::FileAccess::copy(*host_from, name, *host_to, shown_name(*host_to), {}); !s) return s;
     if (::unlink(host_from->c_str()) != 0) return errno_failure("copied, but cannot remove", name, errno);
     return {};
 }
@@ -568,7 +568,7 @@ FileStatus FileSystem::move_file(const std::string& from, const std::string& to)
 FileStatus FileSystem::remove_file(const std::string& path) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot remove", path);
-    const std::string name = model_name(path, *host);
+    const std::string name = shown_name(*host);
     struct stat st {};
     if (::lstat(host->c_str(), &st) != 0) return errno_failure("cannot remove", name, errno);
     if (S_ISDIR(st.st_mode)) return failure(FileError::is_a_folder, "cannot remove", name);
@@ -579,22 +579,22 @@ FileStatus FileSystem::remove_file(const std::string& path) const {
 FileStatus FileSystem::remove_empty_folder(const std::string& path) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot remove", path);
-    if (::rmdir(host->c_str()) != 0) return errno_failure("cannot remove", model_name(path, *host), errno);
+    if (::rmdir(host->c_str()) != 0) return errno_failure("cannot remove", shown_name(*host), errno);
     return {};
 }
 
 FileStatus FileSystem::create_folders(const std::string& path) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot create", path);
-    return detail::FileAccess::create_folders(*host, model_name(path, *host));
+    return detail::FileAccess::create_folders(*host, shown_name(*host));
 }
 
 FileResult<FolderListing> FileSystem::list_folder(const std::string& path, bool recursive) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot list", path);
     struct stat st {};
-    if (::stat(host->c_str(), &st) != 0) return errno_failure("cannot list", model_name(path, *host), errno);
-    if (!S_ISDIR(st.st_mode)) return failure(FileError::not_a_folder, "cannot list", model_name(path, *host));
+    if (::stat(host->c_str(), &st) != 0) return errno_failure("cannot list", shown_name(*host), errno);
+    if (!S_ISDIR(st.st_mode)) return failure(FileError::not_a_folder, "cannot list", shown_name(*host));
 
     FolderListing listing;
     // Folders already entered, by device and inode, so that a link back up is not followed
@@ -648,7 +648,7 @@ FileResult<FolderListing> FileSystem::list_folder(const std::string& path, bool 
         }
         return true;
     };
-    if (!walk(walk, *host, path)) return errno_failure("cannot list", model_name(path, *host), errno);
+    if (!walk(walk, *host, path)) return errno_failure("cannot list", shown_name(*host), errno);
     std::sort(listing.unrepresentable.begin(), listing.unrepresentable.end());
     return listing;
 }
@@ -656,7 +656,7 @@ FileResult<FolderListing> FileSystem::list_folder(const std::string& path, bool 
 FileStatus FileSystem::patch_file(const std::string& path, uint64_t offset, std::string_view bytes) const {
     const auto host = volumes_.to_host(path);
     if (!host) return offline("cannot write", path);
-    const std::string name = model_name(path, *host);
+    const std::string name = shown_name(*host);
     const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno_failure("cannot write", name, errno);
     struct stat st {};
@@ -691,7 +691,7 @@ FileResult<uint64_t> FileSystem::free_space(const std::string& path) const {
     struct statvfs vfs {};
     while (::statvfs(probe.c_str(), &vfs) != 0) {
         if ((errno != ENOENT && errno != ENOTDIR) || probe == "/")
-            return errno_failure("cannot measure the free space of", model_name(path, *host), errno);
+            return errno_failure("cannot measure the free space of", shown_name(*host), errno);
         probe = parent_of(probe);
     }
     return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);

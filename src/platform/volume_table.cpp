@@ -396,6 +396,11 @@ void VolumeTable::lookup_volume(std::string& drive, std::string& serial, std::st
     if (by_serial) label.clear();
 }
 
+std::string VolumeTable::shown(const std::string& model_path) const {
+    if (auto host = to_host(model_path)) return host_text_for_display(*host);
+    return model_path;
+}
+
 std::optional<std::string> VolumeTable::to_host(const std::string& model_path) const {
     const char letter = model_drive_letter(model_path);
     if (!letter || !is_mapped(letter)) return std::nullopt;

@@ -52,6 +52,9 @@ public:
     // Host path (UTF-8) -> model path of the mapped folder with the longest matching prefix;
     // nullopt when no folder holds it or Windows-1252 cannot hold its name.
     std::optional<std::string> to_model(const std::string& host_path) const;
+    // A model path as the user is shown it: the host path behind it ("/media/rec/boom.wav") as
+    // model text, or the model path itself when it has none ("?:\boom.wav", an unmapped letter).
+    std::string shown(const std::string& model_path) const;
 
     const std::array<VolumeEntry, 24>& entries() const { return entries_; }
     // The entry of a drive letter C to Z (either case); nullptr for other letters.

@@ -268,7 +268,7 @@ TEST_F(ReportCommands, MarkerCsvThroughTheExportFrame) {
     const auto texts = ts.host.status_texts(0);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "save Marker to CSV file..."), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "creating CSV file ..."), texts.end());
-    EXPECT_EQ(texts.back(), "... T:\\m.csv is created ! ");
+    EXPECT_EQ(texts.back(), "... " + test::on_host(ts.session, "T:\\m.csv") + " is created ! ");
     EXPECT_EQ(test::read_file_bytes(dir / "m.csv"), expected("markers.csv"));
 }
 
@@ -280,7 +280,7 @@ TEST_F(ReportCommands, EditsCsvThroughTheExportFrame) {
     const auto texts = ts.host.status_texts(0);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "save edits to CSV file..."), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "creating edit files ...  ready with "), texts.end());
-    EXPECT_EQ(texts.back(), "... T:\\e.csv is created ! ");
+    EXPECT_EQ(texts.back(), "... " + test::on_host(ts.session, "T:\\e.csv") + " is created ! ");
     EXPECT_EQ(test::read_file_bytes(dir / "e.csv"), expected("edits.csv"));
 }
 
@@ -312,7 +312,7 @@ TEST_F(ReportCommands, SaveLogFileWritesAndOpensIt) {
     EXPECT_EQ(d.folder, (dir / "Lists").string());
     EXPECT_EQ(test::read_file_bytes(dir / "scene.log"), log_file_text(s, p.media_list, true));
     EXPECT_EQ(ts.host.opened_documents, std::vector<std::string>{(dir / "scene.log").string()});
-    EXPECT_EQ(ts.host.last_status(0), "creating log files ...  ready with T:\\scene.log");
+    EXPECT_EQ(ts.host.last_status(0), "creating log files ...  ready with " + test::on_host(ts.session, "T:\\scene.log"));
 }
 
 TEST_F(ReportCommands, NoToOverwriteLeavesTheFileUntouched) {

@@ -61,7 +61,7 @@ TEST_F(CliAudio, SplitCopyAndConvertToTheProjectBitDepth) {
     for (const char* f : {"wide.wav", "wide#1.wav", "boom.wav"})
         EXPECT_NE(list.find(std::string("\"T:\\Lists\\scene1\\Audio Files\\") + f + "\""), std::string::npos) << f;
     EXPECT_EQ(list.find("T:\\Rec\\"), std::string::npos) << list;
-    EXPECT_NE(r.err.find("Create project in the directory T:\\Lists\\scene1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Create project in the directory " + (dir / "Lists/scene1").string()), std::string::npos) << r.err;
 }
 
 TEST_F(CliAudio, RenameWithANewNameAndExtension) {

@@ -111,7 +111,7 @@ TEST_F(MediaToolsCli, SplitOfAFileItCannotReadIsAnError) {
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_EQ(r.out, "Error          " + (bad / "gone.wav").string() + "\n" + "Error          " +
                          (bad / "zero_rate.wav").string() + "\n");
-    EXPECT_NE(r.err.find("gone.wav (" + (bad / "gone.wav").string() + "): not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot open " + (bad / "gone.wav").string() + ": not found"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("zero_rate.wav: its header gives no sample rate"), std::string::npos) << r.err;
     EXPECT_EQ(folder_names(bad), (std::vector<std::string>{"gone.wav", "zero_rate.wav"}));
 

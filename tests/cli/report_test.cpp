@@ -45,12 +45,9 @@ TEST(CliReport, AReportThatCannotBeWrittenNamesTheFileAndTheReason) {
     for (const char* option : {"--markers-csv", "--edits-csv", "--log"}) {
         SCOPED_TRACE(option);
         const std::string out = (dir / "no such folder" / "r.txt").string();
-        std::string model = "Z:" + out;  // Z: is the host's root
-        for (char& c : model)
-            if (c == '/') c = '\\';
         const auto r = cli(dir, example + option + " '" + out + "'");
         EXPECT_EQ(r.code, 1);
-        EXPECT_NE(err_text(dir).find("cannot write " + model + " (" + out + "): not found"), std::string::npos)
+        EXPECT_NE(err_text(dir).find("cannot write " + out + ": not found"), std::string::npos)
             << err_text(dir);
     }
 }

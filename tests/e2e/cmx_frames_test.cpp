@@ -64,7 +64,7 @@ TEST_F(CmxFrames, LoadShowsItsDialogsAndAsksBothRates) {
     EXPECT_TRUE(s.host.rate_requests.at(0).show_sample_rate);
     EXPECT_TRUE(shown("select a CMX EDL file...          "));
     EXPECT_TRUE(shown("loading EDL ..."));
-    EXPECT_EQ(s.host.last_status(0), "... T:\\a.edl is loaded");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\a.edl") + " is loaded");
     EXPECT_EQ(s->project.project_name, "REEL A");
     EXPECT_EQ(s->project.track_count, 2);
 }
@@ -107,7 +107,7 @@ TEST_F(CmxFrames, SeveralSelectedFilesAreLoadedAndImported) {
     EXPECT_EQ(p.import_mode, 1);
     EXPECT_EQ(p.project_name, "REEL A");
     EXPECT_TRUE(shown("import EDL ..."));
-    EXPECT_EQ(s.host.last_status(0), "importing T:\\b.edl");
+    EXPECT_EQ(s.host.last_status(0), "importing " + test::on_host(s.session, "T:\\b.edl"));
     EXPECT_EQ(app.input_files, (std::vector<std::string>{"T:\\a.edl", "T:\\b.edl"}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(CmxFrames, ImportAsksNoRatesOfALoadedProject) {
     ASSERT_EQ(import(), CommandResult::done);
     EXPECT_EQ(s.host.file_dialogs.back().title, "import CMX EDLs");
     EXPECT_EQ(s.host.rate_requests.size(), 1u);
-    EXPECT_EQ(s.host.last_status(0), "importing T:\\b.edl");
+    EXPECT_EQ(s.host.last_status(0), "importing " + test::on_host(s.session, "T:\\b.edl"));
     EXPECT_EQ(s->project.track_count, 3);
 }
 
@@ -163,7 +163,7 @@ TEST_F(CmxFrames, SaveClearsTheOptionsACmxListCannotUseAndSetsThemAgain) {
     EXPECT_EQ(s.host.options_requests.back().pages, (std::vector<std::string>{"Save/Export", "CMX "}));
     EXPECT_EQ(s.host.file_dialogs.back().title, "Save as CMX EDL");
     EXPECT_TRUE(shown("creating CMX EDL ..."));
-    EXPECT_EQ(s.host.last_status(0), "... T:\\out.edl is created ! ");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\out.edl") + " is created ! ");
 
     // They were cleared for the save's own run: afterwards all six are as the user had them, automatic
     // fades included.

@@ -94,8 +94,8 @@ TEST_F(ExportSave, SplitCopyAndConvertBuildTheProjectFolder) {
     EXPECT_EQ(test::folder_names(dir / "Lists/scene1/Audio Files"),
               (std::vector<std::string>{"mono16.wav", "mono24.wav", "st16#1.wav", "st16.wav"}));
     EXPECT_EQ(s.host.messages.back().title, "Attention");
-    EXPECT_EQ(s.host.messages.back().text, "Create project in the directory T:\\Lists\\scene1");
-    EXPECT_EQ(s.host.last_status(0), "... T:\\Lists\\scene1\\out.edl is created ! ");
+    EXPECT_EQ(s.host.messages.back().text, "Create project in the directory " + test::on_host(s.session, "T:\\Lists\\scene1"));
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\Lists\\scene1\\out.edl") + " is created ! ");
 
     // Stereo split and converted to 24 bits, 16-bit mono converted, 24-bit mono copied.
     auto check = test::run_python(test::python_check_split, {(dir / "Rec/st16.wav").string(), host(audio + "st16.wav"),

@@ -118,7 +118,7 @@ const std::vector<RoundTrip>& round_trips() {
              EXPECT_TRUE(fs::is_regular_file(f.dir / "Out" / "Track Files" / "Copy_Track.trk"));
              ASSERT_EQ(f.open("ImportOpenTL", f.dir / "Out" / "Copy.tl"), CommandResult::done);
              EXPECT_EQ(f.s.host.file_dialogs.back().title, "import OpenTL files");
-             EXPECT_EQ(f.s.host.last_status(0), "...T:\\Out\\Copy.tl is imported");
+             EXPECT_EQ(f.s.host.last_status(0), "..." + test::on_host(f.s.session, "T:\\Out\\Copy.tl") + " is imported");
              ASSERT_EQ(f.s->project.track_count, 2);
              EXPECT_EQ(test::tl_clips(f.s->project.track_list.head()->next).size(), 1u);
              EXPECT_EQ(f.s->project.marker_count, 2);
@@ -191,7 +191,7 @@ TEST_P(FormatFrames, LoadAndSaveWithTheirTexts) {
     if (!c.load_pages.empty()) EXPECT_EQ(s.host.options_requests.at(0).pages, c.load_pages);
     if (c.rates) EXPECT_EQ(s.host.rate_requests.at(0).caption, c.rate_caption);
     else EXPECT_TRUE(s.host.rate_requests.empty());  // the list carries its rates
-    EXPECT_EQ(s.host.last_status(0), "... T:\\" + c.list_name + " is loaded");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\" + c.list_name) + " is loaded");
     EXPECT_EQ(app.window.caption, "Reelwrangler6 .. " + c.list_name);
     ASSERT_EQ(s->project.track_count, 1);
     c.after_load(*this);
@@ -208,7 +208,7 @@ TEST_P(FormatFrames, LoadAndSaveWithTheirTexts) {
     std::string saved = "T:\\" + c.saved_name;
     for (char& ch : saved)
         if (ch == '/') ch = '\\';
-    EXPECT_EQ(s.host.last_status(0), "... " + saved + " is created ! ");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, saved) + " is created ! ");
     c.after_save(*this);
     EXPECT_TRUE(s.host.unexpected.empty());
 }

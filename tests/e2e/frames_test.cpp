@@ -79,7 +79,7 @@ TEST_F(Frames, LoadShowsItsDialogsAndStatusTexts) {
     for (const auto& t : texts)
         if (at < expected_order.size() && t == expected_order[at]) ++at;
     EXPECT_EQ(at, expected_order.size());
-    EXPECT_EQ(texts.back(), "... T:\\scene.edl is loaded");
+    EXPECT_EQ(texts.back(), "... " + test::on_host(s.session, "T:\\scene.edl") + " is loaded");
     EXPECT_EQ(s->project.loaded_file_name, "T:\\scene.edl");
     EXPECT_EQ(s->options.opt_source_path, "T:\\");
     EXPECT_EQ(s->project.track_count, 1);
@@ -119,7 +119,7 @@ TEST_F(Frames, AnUnreadableFileEndsTheLoadBeforeTheReset) {
     s.host.open_files.push_back({(dir / "missing.edl").string()});
     s.host.options_answers.push_back(true);
     EXPECT_EQ(load(), CommandResult::refused);
-    EXPECT_EQ(s.host.last_status(0), "file is offline: T:\\missing.edl");
+    EXPECT_EQ(s.host.last_status(0), "file is offline: " + test::on_host(s.session, "T:\\missing.edl"));
     EXPECT_EQ(s->project.track_count, 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Frames, SaveWritesWithoutOfflineClipsAndRestoresTheReferences) {
     const std::string out = test::read_file_bytes(dir / "out.edl");
     EXPECT_NE(out.find("Source Table Entries: 0\r\n"), std::string::npos);
     EXPECT_EQ(out.find("\"One\""), std::string::npos);
-    EXPECT_EQ(s.host.last_status(0), "... T:\\out.edl is created ! ");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\out.edl") + " is created ! ");
     EXPECT_EQ(s.host.progress_values.back(), 100);
     EXPECT_EQ(s->project.track_list.head()->clips->source_index, 1);
 }
@@ -283,7 +283,7 @@ TEST_F(Frames, AListCutOffInItsLastLineLoadsWithAWarning) {
     ASSERT_FALSE(s.host.messages.empty());
     const auto& warning = s.host.messages.back();
     EXPECT_EQ(warning.title, "Attention !");
-    EXPECT_EQ(warning.text, "T:\\cut.edl: the file ends in the middle of an event: the last event was not read");
+    EXPECT_EQ(warning.text, test::on_host(s.session, "T:\\cut.edl") + ": the file ends in the middle of an event: the last event was not read");
     EXPECT_EQ(warning.icon, Icon::warning);
 
     // The whole list loads without it.
@@ -304,7 +304,7 @@ TEST_F(Frames, ImportAppendsTracksAndReportsIt) {
     EXPECT_EQ(s->project.track_count, 2);
     EXPECT_EQ(s->project.import_mode, 1);
     EXPECT_EQ(s.host.options_requests.back().caption, "Set options to load EDL");
-    EXPECT_EQ(s.host.last_status(0), "...T:\\scene.edlis imported");
+    EXPECT_EQ(s.host.last_status(0), "..." + test::on_host(s.session, "T:\\scene.edl") + "is imported");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ListFrames, VipLoadImportAndMarkerExport) {
 
     // A file that is no VIP is refused before the project is reset.
     ASSERT_EQ(open("LoadSamplitudeVIPs", path), CommandResult::done);
-    EXPECT_EQ(s.host.last_status(0), "... T:\\p.vip is loaded");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\p.vip") + " is loaded");
     s.host.answers.push_back(button_yes);  // "Load new EDL?"
     EXPECT_EQ(open("LoadSamplitudeVIPs", not_vip), CommandResult::refused);
     EXPECT_EQ(s.host.messages.back().text, "force Samplitude EDL Header!\r\nIO-Error Nr 0");
@@ -55,7 +55,7 @@ TEST_F(ListFrames, VipLoadImportAndMarkerExport) {
     ASSERT_EQ(open("ImportSamplitudeVIP", path), CommandResult::done);
     EXPECT_EQ(s.host.file_dialogs.back().title, "import Samplitude/Sequoia VIP");
     EXPECT_EQ(s.host.options_requests.back().caption, "Set options to load VIP");
-    EXPECT_EQ(s.host.last_status(0), "importing T:\\p.vip");
+    EXPECT_EQ(s.host.last_status(0), "importing " + test::on_host(s.session, "T:\\p.vip"));
     EXPECT_EQ(s->project.track_count, 2);
     EXPECT_EQ(s->project.marker_count, 2);
 

@@ -57,7 +57,7 @@ TEST_F(Protools5Frames, LoadSaveWithCompanionAndZip) {
     EXPECT_EQ(s.host.file_dialogs.at(0).title, "Open ProTools 5 Sessions");
     EXPECT_EQ(s.host.file_dialogs.at(0).filters.at(0).caption, "ProTools 5 files (*.pt5)");
     EXPECT_EQ(s.host.options_requests.at(0).caption, "Set options to load Session");
-    EXPECT_EQ(s.host.last_status(0), "... T:\\cut.pt5 is loaded");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\cut.pt5") + " is loaded");
     EXPECT_EQ(app.window.caption, "Reelwrangler6 .. cut.pt5");
     ASSERT_EQ(s->project.track_count, 1);
     EXPECT_EQ(s->project.media_list.head()->offline, 0);
@@ -65,7 +65,7 @@ TEST_F(Protools5Frames, LoadSaveWithCompanionAndZip) {
     ASSERT_EQ(save(dir / "out.pt5"), CommandResult::done);
     EXPECT_EQ(s.host.file_dialogs.back().title, "Save as ProTools 5 session");
     EXPECT_EQ(s.host.options_requests.back().caption, "Set options to save PT5 sessions");
-    EXPECT_EQ(s.host.last_status(0), "... T:\\out\\out.pt5 is created ! ");
+    EXPECT_EQ(s.host.last_status(0), "... " + test::on_host(s.session, "T:\\out\\out.pt5") + " is created ! ");
     EXPECT_FALSE(s->options.opt_clip_gain_as_automation);  // unchecked again after the save
     const fs::path folder = dir / "out";
     const std::string written = test::read_file_bytes(folder / "out.pt5");

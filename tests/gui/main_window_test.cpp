@@ -189,6 +189,67 @@ private slots:
         QCOMPARE(markers->model()->rowCount(), 2);
     }
 
+    // A command cancelled in its file dialog leaves the status of before, not its own question;
+    // the next command starts without the last one's log line and bar.
+    void statusTextsEndWithTheirWork() {
+        f->load_example();
+        THauptprogramm& w = *f->window;
+        const QString loaded = w.status_text(0);
+        QVERIFY(loaded.endsWith(QStringLiteral(" is loaded")));
+        w.show_status(2, QStringLiteral("Loading: Resampling at 1 E:\\boom.wav"));
+        f->script.then(DialogScript::click(QStringLiteral("Load in Reelwrangler"), QMessageBox::Yes));
+        f->script.then([](QWidget* d) {
+            QVERIFY(qobject_cast<QFileDialog*>(d));
+            static_cast<QDialog*>(d)->reject();
+        });
+        w.action("LoadSamplitudeEDL")->trigger();
+        QVERIFY(f->script.done());
+        QCOMPARE(w.status_text(0), loaded);
+        QCOMPARE(w.status_text(2), QString());
+        QCOMPARE(f->label("Clips"), QStringLiteral("4"));
+    }
+
+    // Every path the window shows is one of this machine; the list's own text for a file only in
+    // the column that says so.
+    void pathsShownAreThoseOfThisMachine() {
+        f->load_example();
+        THauptprogramm& w = *f->window;
+        QCOMPARE(f->label("File_name"), example_list());
+        QCOMPARE(w.status_text(0), QStringLiteral("... ") + example_list() + QStringLiteral(" is loaded"));
+
+        QTreeView* files = list(w, "file_online");
+        QCOMPARE(files->model()->headerData(file_col::path, Qt::Horizontal).toString(), QStringLiteral("Path"));
+        QCOMPARE(files->model()->headerData(file_col::path_in_list, Qt::Horizontal).toString(),
+                 QStringLiteral("Path in list"));
+        QCOMPARE(column_texts(files, file_col::path), QStringList(3, example_audio()));
+        QCOMPARE(column_texts(files, file_col::path_in_list),
+                 (QStringList{"E:\\boom.wav", "E:\\lav.wav", "E:\\atmo.wav"}));
+
+        QTest::keyClick(&w, Qt::Key_T);
+        QTreeView* clips = list(w, "clip_liste");
+        QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, clips->visualRect(clips->model()->index(0, 0)).center());
+        QCOMPARE(clips->model()->index(0, 0).data(Qt::ToolTipRole).toString(), example_audio() + QStringLiteral("/boom.wav"));
+
+        // A message about a file names it as this machine does, too: a list cut off in its last
+        // event loads with a warning that names it.
+        const QByteArray whole = file_bytes(example_list().toStdString());
+        const QString cut = f->dir.path() + QStringLiteral("/cut.edl");
+        QFile cut_file(cut);
+        QVERIFY(cut_file.open(QIODevice::WriteOnly));
+        cut_file.write(whole.left(whole.lastIndexOf("\"Atmo\"") + 3));
+        cut_file.close();
+        f->script.then(DialogScript::click(QStringLiteral("Load in Reelwrangler"), QMessageBox::Yes));
+        f->script.then(DialogScript::open_file(cut));
+        f->script.then(DialogScript::options());
+        f->script.then(DialogScript::rates());
+        f->script.then(DialogScript::click(QStringLiteral("Attention !"), QMessageBox::Ok));
+        w.action("LoadSamplitudeEDL")->trigger();
+        QVERIFY(f->script.done());
+        QVERIFY(f->host.messages.back().text.rfind(cut.toStdString() + ": ", 0) == 0);
+        QCOMPARE(w.status_text(0), QStringLiteral("... ") + cut + QStringLiteral(" is loaded"));
+        for (const auto& m : f->host.messages) QVERIFY2(m.text.find(":\\") == std::string::npos, m.text.c_str());
+    }
+
     void aSecondLoadAsksFirst() {
         f->load_example();
         f->script.then(DialogScript::click(QStringLiteral("Load in Reelwrangler"), QMessageBox::No));

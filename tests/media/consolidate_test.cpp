@@ -241,7 +241,7 @@ TEST_F(Consolidate, TooLittleRoomWritesNothing) {
     hooks.free_space = [](const std::string&) -> std::optional<uint64_t> { return 1000; };
     EXPECT_EQ(write_consolidated_file(m.s, {{"T:\\Rec\\A.wav", 0, sec}, {"T:\\Rec\\B.wav", 0, sec}}, "T:\\Out\\", hooks),
               "");
-    EXPECT_EQ(logs(), (std::vector<std::string>{"Not enouth HD space: T:\\Rec\\A.wav"}));
+    EXPECT_EQ(logs(), (std::vector<std::string>{"Not enouth HD space: " + (m.dir / "Rec/A.wav").string()}));
     EXPECT_TRUE(folder_names(m.dir / "Out").empty());
 }
 

@@ -33,6 +33,8 @@ protected:
         m.s.project.export_size_bytes += r->file_size;
         return r;
     }
+    // Where a model path lies on this machine: how the messages name it.
+    std::string on_host(const std::string& model_path) const { return m.s.volumes.to_host(model_path).value(); }
     std::string host_bytes(const std::string& model_path) { return read_file_bytes(m.s.volumes.to_host(model_path).value()); }
     bool on_disk(const std::string& model_path) { return m.s.files.exists(model_path); }
     std::vector<std::string> logs() const {
@@ -73,8 +75,8 @@ TEST_F(CopyConvert, CopyAllCopiesWhatIsNeitherOfflineNorConvertedNorThere) {
     EXPECT_EQ(audio_folder_files(), (std::vector<std::string>{"a#1.wav", "a.wav", "in.wav"}));
     EXPECT_EQ(host_bytes(a), wav_bytes(1, 48000, 24, 10));
     const auto texts = m.host.status_texts(0);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "16% ...copy file T:\\A\\a.wav"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "33% ...copy file T:\\B\\a.wav"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "16% ...copy file " + on_host("T:\\A\\a.wav")), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "33% ...copy file " + on_host("T:\\B\\a.wav")), texts.end());
 }
 
 TEST_F(CopyConvert, WithoutCopyAllOnlyNameTwinsAreCopied) {
@@ -132,8 +134,8 @@ TEST_F(CopyConvert, ACopyNeverOverwritesAndAFailedCopyEndsTheCopying) {
     EXPECT_EQ(read_file_bytes(m.dir / "Lists/reel1/Audio Files/a.wav"), "already here");
     ASSERT_FALSE(m.host.messages.empty());
     EXPECT_EQ(m.host.messages.back().title, "Attention");
-    EXPECT_EQ(m.host.messages.back().text, "Cannot copy this file T:\\A\\v.wav\r\ncannot open T:\\A\\v.wav (" +
-                                               (m.dir / "A/v.wav").string() + "): not found");
+    EXPECT_EQ(m.host.messages.back().text, "Cannot copy this file " + on_host(vanishing) + "\r\ncannot open " +
+                                               (m.dir / "A/v.wav").string() + ": not found");
     EXPECT_EQ(m.host.messages.back().icon, Icon::error);
     EXPECT_EQ(rv->file_path, vanishing);
     EXPECT_EQ(rz->file_path, later);
@@ -146,7 +148,7 @@ TEST_F(CopyConvert, TooLittleRoomIsLoggedAndTheCopyGoesOn) {
     ExportHooks hooks;
     hooks.free_space = [](const std::string&) -> std::optional<uint64_t> { return 0; };
     EXPECT_EQ(copy_to_subfolder(m.s, "T:\\Lists\\reel1", hooks), 1);
-    EXPECT_EQ(logs(), (std::vector<std::string>{"Not enouth HD space on the current drive " + audio_folder}));
+    EXPECT_EQ(logs(), (std::vector<std::string>{"Not enouth HD space on the current drive " + on_host(audio_folder)}));
     EXPECT_EQ(r->file_path, audio_folder + "a.wav");
 }
 
@@ -217,8 +219,8 @@ TEST_F(CopyConvert, FilesThatCannotBeConvertedAreUsedAsTheyAre) {
     EXPECT_EQ(rv->file_path, audio_folder + "clip.mov");
     EXPECT_EQ(rk->file_path, audio_folder + "ok.wav");
     EXPECT_EQ(logs(), (std::vector<std::string>{
-                          "Cannot convert this file " + f32 + " (only 16- and 24-bit WAV files are converted)",
-                          "Cannot convert this file " + aif + " (only 16- and 24-bit WAV files are converted)"}));
+                          "Cannot convert this file " + on_host(f32) + " (only 16- and 24-bit WAV files are converted)",
+                          "Cannot convert this file " + on_host(aif) + " (only 16- and 24-bit WAV files are converted)"}));
     EXPECT_EQ(audio_folder_files(), (std::vector<std::string>{"ok.wav"}));
 }
 
@@ -231,8 +233,8 @@ TEST_F(CopyConvert, AFailedConversionEndsTheConversions) {
     m.put("A\\bad.wav", wav_bytes(1, 48000, 16, 10).substr(0, 50));
     EXPECT_EQ(convert_export(m.s, "T:\\Lists\\reel1"), 0);
     EXPECT_EQ(logs(), (std::vector<std::string>{
-                          "Cannot convert " + bad + ": its \"data\" chunk at byte 36 claims 20 bytes, the file holds 6",
-                          "Cannot convert this file " + bad}));
+                          "Cannot convert " + on_host(bad) + ": its \"data\" chunk at byte 36 claims 20 bytes, the file holds 6",
+                          "Cannot convert this file " + on_host(bad)}));
     EXPECT_EQ(rb->file_path, bad);
     EXPECT_EQ(rl->file_path, later);
     EXPECT_TRUE(audio_folder_files().empty());
@@ -244,7 +246,7 @@ TEST_F(CopyConvert, BreakOrTooLittleRoomLeavesNoFile) {
     ExportHooks no_room;
     no_room.free_space = [](const std::string&) -> std::optional<uint64_t> { return 1000; };
     EXPECT_EQ(convert_export(m.s, "T:\\Lists\\reel1", no_room), 0);
-    EXPECT_EQ(logs().front(), "Not enouth HD space on the current drive for this file: " + big);
+    EXPECT_EQ(logs().front(), "Not enouth HD space on the current drive for this file: " + on_host(big));
     EXPECT_EQ(r->file_path, big);
 
     int events = 0;

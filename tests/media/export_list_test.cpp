@@ -209,8 +209,8 @@ TEST_F(DummyCopy, FailedCopyKeepsTheClips) {
     p.save_file_name = "T:\\Missing folder\\reel.edl";
     EXPECT_EQ(build_export_media_list(s), 0);
     EXPECT_TRUE(p.export_media_list.empty());
-    EXPECT_EQ(m.host.last_status(0), "Cannot copy this file T:\\Program\\DUMMY.WAV: cannot write T:\\Missing folder\\DUMMY.WAV (" +
-                                         (m.dir / "Missing folder/DUMMY.WAV").string() + "): not found");
+    EXPECT_EQ(m.host.last_status(0), "Cannot copy this file " + (m.dir / "Program/DUMMY.WAV").string() + ": cannot write " +
+                                         (m.dir / "Missing folder/DUMMY.WAV").string() + ": not found");
     EXPECT_EQ(e1->source_index, 1);
     EXPECT_EQ(e2->source_index, 2);
 }

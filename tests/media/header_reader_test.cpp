@@ -204,7 +204,7 @@ TEST_F(HeaderReader, RefusedAccessIsShownInTheFirstStatusPanel) {
     if (std::ifstream(host_path).is_open()) GTEST_SKIP() << "this user reads files without read permission";
     audioliste r = read_path("T:\\locked.wav");
     EXPECT_EQ(r.offline, 1);
-    EXPECT_EQ(ts.host.status_texts(0), Lines{"Access denieded. Or: file is in use: T:\\locked.wav"});
+    EXPECT_EQ(ts.host.status_texts(0), Lines{"Access denieded. Or: file is in use: " + host_path.string()});
     EXPECT_FALSE(r.volume_serial.empty());
 }
 

@@ -433,7 +433,7 @@ TEST_F(FolderSearch, ProjectFolder) {
     EXPECT_TRUE(show_folder_for_offline_files(s, view));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "search?");
-    EXPECT_EQ(host.messages[0].text, "search in project folder?\r\n\nT:\\Lists\\");
+    EXPECT_EQ(host.messages[0].text, "search in project folder?\r\n\n" + (dir.path() / "Lists").string());
     EXPECT_EQ(host.messages[0].buttons, button_yes | button_no);
     EXPECT_TRUE(host.prompts.empty());
     EXPECT_EQ(calls, (std::vector<std::string>{"busy", "disable", "refill", "enable"}));

@@ -314,7 +314,7 @@ TEST_F(Split, FilesThatCannotBeSplitAreLoggedAndLeaveNothing) {
         r.channels = 2;
         r.multichannel = 1;
         EXPECT_EQ(split_to_mono(m.s, r, "T:\\Out\\" + std::string(c.name), produced), 0);
-        EXPECT_TRUE(logged(m.s, "Cannot split " + path + ": " + c.reason)) << testing::PrintToString(log_texts(m.s));
+        EXPECT_TRUE(logged(m.s, "Cannot split " + host("Rec/" + file).string() + ": " + c.reason)) << testing::PrintToString(log_texts(m.s));
         EXPECT_TRUE(folder_names(host("Out")).empty());
         EXPECT_EQ(bytes_of("Rec/" + file), c.bytes);
         EXPECT_EQ(r.channels, 2);
@@ -393,9 +393,9 @@ TEST_F(Split, ExportReplacesMultichannelRecordsByChainedMonoRecords) {
     }
     EXPECT_EQ(r[3]->channels, 2);
     EXPECT_EQ(r[3]->multichannel, 1);
-    EXPECT_TRUE(logged(m.s, "Cannot split stereo file " + broken_before));
+    EXPECT_TRUE(logged(m.s, "Cannot split stereo file " + m.s.volumes.to_host(broken_before).value()));
     const auto texts = m.host.status_texts(0);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "50% split file: T:\\Rec\\three.wav"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "50% split file: " + host("Rec/three.wav").string()), texts.end());
 }
 
 TEST_F(Split, FolderThatCannotBeCreatedIsLogged) {
@@ -403,12 +403,11 @@ TEST_F(Split, FolderThatCannotBeCreatedIsLogged) {
     m.s.project.save_file_name = "T:\\Lists\\out.edl";
     split_export(m.s, "T:\\Lists\\reel1", "T:\\Lists\\out.edl");
     // Each message names the folder and the system's reason.
-    EXPECT_TRUE(logged(m.s, "Cannot create the directory T:\\Lists\\reel1\\: cannot create T:\\Lists\\reel1\\ (" +
-                                (m.dir / "Lists/reel1").string() + "): not a folder"))
+    const std::string reel = host("Lists/reel1").string();
+    EXPECT_TRUE(logged(m.s, "Cannot create the directory " + reel + ": cannot create " + reel + ": not a folder"))
         << testing::PrintToString(log_texts(m.s));
-    EXPECT_TRUE(logged(m.s, "Cannot create the directory T:\\Lists\\reel1\\Audio Files\\: cannot create "
-                            "T:\\Lists\\reel1\\Audio Files\\ (" + (m.dir / "Lists/reel1/Audio Files").string() +
-                                "): not a folder"))
+    const std::string audio = host("Lists/reel1/Audio Files").string();
+    EXPECT_TRUE(logged(m.s, "Cannot create the directory " + audio + ": cannot create " + audio + ": not a folder"))
         << testing::PrintToString(log_texts(m.s));
 }
 

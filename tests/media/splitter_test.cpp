@@ -24,7 +24,7 @@ protected:
     }
     std::vector<std::vector<std::string>> columns() const {
         std::vector<std::vector<std::string>> v;
-        for (const auto& r : splitter.rows()) v.push_back(r.columns());
+        for (const auto& r : splitter.rows()) v.push_back(r.columns(m.s.volumes));
         return v;
     }
     std::string host(const std::string& relative) const { return (m.dir / relative).string(); }
@@ -54,15 +54,17 @@ TEST_F(Splitter, RowsOfAMixedFolder) {
     m.put("Rec\\f_after.wav", wav_bytes(1));
 
     ASSERT_TRUE(splitter.list_folder("T:\\Rec\\", true));
+    // The folders as this machine names them.
+    const std::string rec = host("Rec");
     const std::vector<std::vector<std::string>> expected = {
-        {"1", "a_mono.wav", "T:\\Rec", "2 kB", "1", "no splitting"},
-        {"2", "b_stereo.BWF", "T:\\Rec", "1 MB", "2", "can split"},
-        {"3", "d_stereo.aiff", "T:\\Rec", "0 kB", "2", "can split"},
-        {"4", "e_poly.wav", "T:\\Rec\\Day2", "0 kB", "4", "can split"},  // where its folder is met
-        {"5", "f_after.wav", "T:\\Rec", "0 kB", "1", "no splitting"},
+        {"1", "a_mono.wav", rec, "2 kB", "1", "no splitting"},
+        {"2", "b_stereo.BWF", rec, "1 MB", "2", "can split"},
+        {"3", "d_stereo.aiff", rec, "0 kB", "2", "can split"},
+        {"4", "e_poly.wav", host("Rec/Day2"), "0 kB", "4", "can split"},  // where its folder is met
+        {"5", "f_after.wav", rec, "0 kB", "1", "no splitting"},
     };
     EXPECT_EQ(columns(), expected);
-    EXPECT_EQ(captions.front(), "Split all files in T:\\Rec\\");
+    EXPECT_EQ(captions.front(), "Split all files in " + rec);
     for (const auto& row : splitter.rows()) EXPECT_TRUE(row.highlighted);
 
     ASSERT_TRUE(splitter.list_folder("T:\\Rec\\", false));
@@ -104,7 +106,7 @@ TEST_F(Splitter, SplitsBesideTheSourceAndNumbersOnAtASecondSplit) {
     EXPECT_EQ(take.produced, (std::vector<std::string>{"T:\\Rec\\take5#1.wav", "T:\\Rec\\take5#2.wav"}));
     EXPECT_EQ(splitter.rows()[0].status, "no splitting");  // a mono row is left alone
     EXPECT_EQ(read_file_bytes(host("Rec/take5.wav")), source);
-    EXPECT_EQ(captions.back(), "splitting is ready. T:\\Rec\\");
+    EXPECT_EQ(captions.back(), "splitting is ready. " + host("Rec"));
     EXPECT_NE(std::find(captions.begin(), captions.end(), "splitting take5.wav"), captions.end());
 
     // sox reads each output's samples as the source's channel.

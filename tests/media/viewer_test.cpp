@@ -90,7 +90,7 @@ TEST_F(Viewer, SaveAndReadBackThroughTheDialogs) {
     ASSERT_EQ(d.filters.size(), 3u);
     EXPECT_EQ(d.filters[0].caption, "CSV file (*.csv)");
     EXPECT_EQ(m.host.status_texts(0), (std::vector<std::string>{"creating CSV file ...",
-                                                                "... T:\\Day1\\Day1_FileList.csv is created ! "}));
+                                                                "... " + (m.dir / "Day1/Day1_FileList.csv").string() + " is created ! "}));
 
     // F5 in a fresh window.
     BwfViewer again(m.s);
@@ -151,7 +151,7 @@ TEST_F(Viewer, ChannelNamesGoIntoTheReferenceOfMonoFilesOnly) {
     const auto statuses = m.host.status_texts(0);
     // Each failure says why.
     EXPECT_NE(std::find(statuses.begin(), statuses.end(),
-                        "Error in T:\\F8\\no_bext.wav: not a RIFF/WAVE file with a fmt and a bext chunk"),
+                        "Error in " + host("F8/no_bext.wav") + ": not a RIFF/WAVE file with a fmt and a bext chunk"),
               statuses.end());
     EXPECT_EQ(counts.reasons, (std::vector<std::string>{"not a RIFF/WAVE file with a fmt and a bext chunk",
                                                         "its bext chunk is too short to hold the OriginatorReference"}));

@@ -72,11 +72,12 @@ TEST_F(FileOpsTest, PathsWithoutAHostPathAreMissingFiles) {
     EXPECT_EQ(read_file_bytes(d("x.wav")), "x");
 }
 
-TEST_F(FileOpsTest, MessagesNameTheModelAndTheHostPath) {
+// A message names a file as this machine does; one without a host folder as the model has it.
+TEST_F(FileOpsTest, MessagesNameTheHostPath) {
     const auto got = files.read_file("D:\\Audio\\gone.wav");
     EXPECT_EQ(got.status.code, FileError::not_found);
     EXPECT_EQ(got.status.message,
-              "cannot open D:\\Audio\\gone.wav (" + d("Audio/gone.wav").string() + "): not found");
+              "cannot open " + d("Audio/gone.wav").string() + ": not found");
     EXPECT_EQ(files.read_file("Q:\\gone.wav").status.message,
               "cannot open Q:\\gone.wav: not found (no host folder for its drive)");
 }
@@ -338,7 +339,7 @@ TEST_F(FileOpsTest, PipesAreRefusedWithoutWaiting) {
     EXPECT_EQ(files.open_input("D:\\Audio\\pipe.wav").status.code, FileError::not_a_file);
     const auto read = files.read_file("D:\\Audio\\pipe.wav");
     EXPECT_EQ(read.status.code, FileError::not_a_file);
-    EXPECT_NE(read.status.message.find("D:\\Audio\\pipe.wav"), std::string::npos) << read.status.message;
+    EXPECT_NE(read.status.message.find(d("Audio/pipe.wav").string()), std::string::npos) << read.status.message;
     EXPECT_NE(read.status.message.find("not a regular file"), std::string::npos) << read.status.message;
     EXPECT_EQ(open_input_host(d("Audio/pipe.wav").string()).status.code, FileError::not_a_file);
     EXPECT_EQ(files.copy_file("D:\\Audio\\pipe.wav", "D:\\copy.wav").code, FileError::not_a_file);
@@ -370,7 +371,7 @@ TEST_F(FileOpsTest, ProtectedFilesAreNeverReplaced) {
         scope.add("D:\\not_there.wav");  // nothing to protect
         const auto refused = files.write_file_atomic("E:\\link\\take.wav", "x", {true, true});
         EXPECT_EQ(refused.code, FileError::is_an_input);
-        EXPECT_NE(refused.message.find("E:\\link\\take.wav"), std::string::npos) << refused.message;
+        EXPECT_NE(refused.message.find((tmp / "e/link/take.wav").string()), std::string::npos) << refused.message;
         EXPECT_EQ(files.open_output("D:\\take.wav", {true, true}).status.code, FileError::is_an_input);
         EXPECT_EQ(files.copy_file("D:\\free.wav", "E:\\link\\take.wav").code, FileError::is_an_input);
         EXPECT_TRUE(files.write_file_atomic("D:\\free.wav", "x", {true, true}).ok());

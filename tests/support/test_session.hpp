@@ -20,6 +20,11 @@ struct TestSession {
     Session* operator->() { return &session; }
 };
 
+// Where a model path lies on this machine: how messages and status texts name a file.
+inline std::string on_host(const Session& session, const std::string& model_path) {
+    return session.volumes.to_host(model_path).value();
+}
+
 // A fresh empty folder under the system's temporary folder, removed when the object goes.
 class TempDir {
 public:

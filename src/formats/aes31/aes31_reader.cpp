@@ -302,7 +302,7 @@ std::string read_aes_source_index(AesReader& r) {
             s.volumes.lookup_volume(drive, serial, file_system, label);
             file.path = (drive.empty() ? std::string("?:") : drive) + path;
         }
-        s.status("Source List read: " + file.path);
+        s.status("Source List read: " + s.volumes.shown(file.path));
 
         // The UMID: "_" as a rule; a quoted one may hold blanks.
         std::string umid;

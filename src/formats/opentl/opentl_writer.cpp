@@ -141,7 +141,7 @@ FileStatus write_track_file(Session& s, trackliste& t, const std::string& path) 
     out.close();
     if (o.opt_save_automation) write_tl_gain_list(s, bytes, t);
     out.end();
-    s.status("creating " + path);
+    s.status("creating " + s.volumes.shown(path));
     return s.files.write_file_atomic(path, bytes.bytes(), WriteOptions{false, true});
 }
 

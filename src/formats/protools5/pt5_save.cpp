@@ -80,7 +80,7 @@ bool save_protools5_list(Session& session, const std::string& model_path) {
     const std::string session_path = folder + name;
     // A session loaded from that folder is never written over.
     if (same_path(session_path, p.loaded_file_name) || s.files.same_file(session_path, p.loaded_file_name)) {
-        s.host.notify("ERROR", "The session cannot be saved over the session it was loaded from:\r\n" + session_path,
+        s.host.notify("ERROR", "The session cannot be saved over the session it was loaded from:\r\n" + s.volumes.shown(session_path),
                       Icon::error);
         return false;
     }
@@ -95,7 +95,7 @@ bool save_protools5_list(Session& session, const std::string& model_path) {
         if (path == companion && !o.opt_MacOSX_Output_Generate) continue;
         if (!s.files.exists(path) || s.output_options(path).overwrite || replace) continue;
         if (s.host.confirms_replace() &&
-            s.host.ask("Overwrite", path + " exists.\r\nDo you want overwrite this file?", button_yes | button_no,
+            s.host.ask("Overwrite", s.volumes.shown(path) + " exists.\r\nDo you want overwrite this file?", button_yes | button_no,
                        button_no) == button_yes) {
             replace = true;
             continue;
@@ -112,9 +112,9 @@ bool save_protools5_list(Session& session, const std::string& model_path) {
     p.save_file_name = session_path;
 
     if (o.opt_MacOSX_Output_Generate) {
-        s.status("save MacOS compatible file " + session_path);
+        s.status("save MacOS compatible file " + s.volumes.shown(session_path));
         if (!write_or_report(s, companion, pt5_apple_double(out.bytes()), replace)) return false;
-        s.status("generate a MacOS compatible ZIP file " + session_path);
+        s.status("generate a MacOS compatible ZIP file " + s.volumes.shown(session_path));
         // An archive of an earlier save stays; this one gets a free name beside it.
         std::string archive = folder + "_MacOS_UseThisZip " + stem;
         unique_file_name(s, archive, ".zip");

@@ -66,7 +66,7 @@ private:
         if (!failed_) {
             failed_ = true;
             if (st.code == FileError::no_space) s_.host.notify("Attention", kNoSpace, Icon::warning);
-            else s_.host.notify("ERROR", "cannot write " + path_ + "\r\n" + st.message, Icon::error);
+            else s_.host.notify("ERROR", "cannot write " + s_.volumes.shown(path_) + "\r\n" + st.message, Icon::error);
             file_.abort();
         }
         return false;

@@ -363,7 +363,7 @@ TEST(NuendoMarkers, BothMenuItemsLoad) {
         t.host.options_answers.push_back(true);
         ASSERT_EQ(run_command(app, *command), CommandResult::done);
         EXPECT_EQ(t.host.file_dialogs.back().title, "Open Nuendo Arrangements");
-        EXPECT_EQ(t.host.last_status(0), "... T:\\song.npr is loaded");
+        EXPECT_EQ(t.host.last_status(0), "... " + on_host(t.session, "T:\\song.npr") + " is loaded");
         EXPECT_EQ(t->project.marker_count, 1);
         EXPECT_EQ(t->project.track_count, 0);
     }

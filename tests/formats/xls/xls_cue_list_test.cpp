@@ -213,7 +213,7 @@ TEST(XlsCueList, TheHiddenLoadCommand) {
     t.host.rate_answers.push_back(Rates{48000, 25});
     ASSERT_EQ(run_load_command(app, *command), CommandResult::done);
     EXPECT_EQ(t.host.options_requests.back().caption, "Set options to load EdiCue xls");
-    EXPECT_EQ(t.host.last_status(0), "... T:\\cues.xls is loaded");
+    EXPECT_EQ(t.host.last_status(0), "... " + on_host(t.session, "T:\\cues.xls") + " is loaded");
     EXPECT_EQ(t->project.clip_count, 1);
 }
 
