@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/records.hpp"
+#include "platform/volume_table.hpp"
 
 namespace rw {
 
@@ -70,7 +71,8 @@ void add_to_take(Session& session, bandliste& row, takeliste& take, const audiol
 // Returns the number of copy tracks kept.
 int apply_conform(Session& session);
 
-// The caption of a row's column ("locate in", "Tracks", "Takes", "good Takes", "files in folder").
-std::string conform_row_column(const bandliste& row, int column);
+// The text of a row's column as the dialog shows it (the EDL name, "locate in" as this machine
+// names the folder, "Tracks", "Takes", "good Takes", "files in folder").
+std::string conform_row_column(const VolumeTable& volumes, const bandliste& row, int column);
 
 }  // namespace rw

@@ -397,10 +397,10 @@ void add_to_take(Session& session, bandliste& row, takeliste& take, const audiol
     }
 }
 
-std::string conform_row_column(const bandliste& row, int column) {
+std::string conform_row_column(const VolumeTable& volumes, const bandliste& row, int column) {
     switch (column) {
         case 0: return row.edl_name;
-        case 1: return row.locate_in;
+        case 1: return row.locate_in.empty() ? row.locate_in : volumes.shown(row.locate_in);
         case 2: return std::to_string(row.row_track_count);
         case 3: return std::to_string(row.take_count);
         case 4: return std::to_string(row.good_take_count);

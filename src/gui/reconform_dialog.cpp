@@ -173,16 +173,23 @@ void TReconformDlg::fill_rows() {
     for (bandliste* row : each(session_.project.conform.conform_rows.head())) {
         auto* item = new QTreeWidgetItem(list);
         item->setData(0, kRowRole, QVariant::fromValue(reinterpret_cast<quintptr>(row)));
-        for (int c = 0; c < 6; ++c) item->setText(c, qt_text(conform_row_column(*row, c)));
+        for (int c = 0; c < 6; ++c) item->setText(c, qt_text(conform_row_column(session_.volumes, *row, c)));
     }
+    fit_columns();
+}
+
+// Each column as wide as its caption and its texts.
+void TReconformDlg::fit_columns() {
+    for (int c = 0; c < ui_->ReconformTapes->columnCount(); ++c) ui_->ReconformTapes->resizeColumnToContents(c);
 }
 
 void TReconformDlg::refresh_row_columns() {
     QTreeWidget* list = ui_->ReconformTapes;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
-        for (int c = 0; c < 6; ++c) item->setText(c, qt_text(conform_row_column(*row_of(item), c)));
+        for (int c = 0; c < 6; ++c) item->setText(c, qt_text(conform_row_column(session_.volumes, *row_of(item), c)));
     }
+    fit_columns();
 }
 
 void TReconformDlg::open_rows() {

@@ -49,6 +49,7 @@ private:
     void connect_controls();
     void show_state();
     void refresh_row_columns();
+    void fit_columns();
     void sort_by(int column);
 
     Session& session_;

@@ -84,9 +84,10 @@ TEST_F(ConformFrames, MonoFilesBecomeBoomAndLavTracks) {
     Names rows;
     for (const bandliste* r : each(s->project.conform.conform_rows.head())) {
         Names columns;
-        for (int c = 0; c < 6; ++c) columns.push_back(conform_row_column(*r, c));
+        for (int c = 0; c < 6; ++c) columns.push_back(conform_row_column(s->volumes, *r, c));
         rows.push_back(columns[0] + "|" + columns[2] + "|" + columns[3] + "|" + columns[4] + "|" + columns[5]);
         EXPECT_EQ(r->locate_in, day.z_path("Rec"));
+        EXPECT_EQ(columns[1], (day.dir.path() / "Rec").string());  // the folder as this machine names it
     }
     EXPECT_EQ(rows, (Names{"T12_Mix.wav|2|1|4|2", "T13_Mix.wav|2|1|2|2"}));
     EXPECT_EQ(s.host.folders.size(), 0u);

@@ -103,8 +103,7 @@ private slots:
 
             child<QCheckBox>(dlg, "RECON_USE_MONOFILES")->click();
             QTest::mouseClick(child<QToolButton>(dlg, "bLocation"), Qt::LeftButton);  // the chooser is answered
-            QCOMPARE(column(list, 1), (QStringList{QString::fromStdString(rw::test::z_path(f->dir.path().toStdString(), "Rec")),
-                                                   QString::fromStdString(rw::test::z_path(f->dir.path().toStdString(), "Rec"))}));
+            QCOMPARE(column(list, 1), QStringList(2, rec));  // the folder as this machine names it
             QCOMPARE(column(list, 2), (QStringList{"2", "2"}));  // Tracks
             QCOMPARE(column(list, 3), (QStringList{"1", "1"}));  // Takes
             QCOMPARE(column(list, 5), (QStringList{"2", "2"}));  // files in folder

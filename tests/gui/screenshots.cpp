@@ -1,11 +1,14 @@
 // gui_screenshots OUTDIR: loads the example list through the menu and saves a picture of each
-// page of the main window, of the preferences dialog's pages and of the About box into OUTDIR.
+// page of the main window, of the preferences dialog's pages, of the About box, the help, the
+// media tools and the Media Conforming dialog into OUTDIR.
 // Run it under xvfb-run (or offscreen) to look at the program without a display.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "../conform/recording_day_files.hpp"
 #include "../media/riff_builder.hpp"
 #include "gui/about_box.hpp"
 #include "gui/document_window.hpp"
@@ -137,5 +141,28 @@ int main(int argc, char** argv) {
     viewer.browse_clicked();
     save(&viewer, out + QStringLiteral("/viewer.png"));
     viewer.reject();
+
+    // The Media Conforming dialog after Apply, on a CMX list cut from the mixes of a recording day.
+    const QString conforming = f.dir.path() + QStringLiteral("/Conforming");
+    for (const auto& [relative, bytes] : rw::test::recording_day_files(conforming.toStdString(), 60)) {
+        const QString path = conforming + QLatin1Char('/') + QString::fromStdString(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    f.script.then(DialogScript::click(QStringLiteral("Load in Reelwrangler"), QMessageBox::Yes));
+    f.script.then(DialogScript::open_file(conforming + QStringLiteral("/day1.edl")));
+    f.script.then(DialogScript::options());
+    f.script.then(DialogScript::rates());
+    f.window->action("LoadCMXEDLs1")->trigger();
+    f.script.then([&](QWidget* w) {
+        w->resize(1100, 720);
+        QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("bLocation")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bApply_Recon")), Qt::LeftButton);
+        save(w, out + QStringLiteral("/conforming.png"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OK_Button")), Qt::LeftButton);
+    });
+    choose_folder_step(f, conforming + QStringLiteral("/Rec"));
+    f.window->action("Conforming1")->trigger();
     return f.script.unexpected().isEmpty() ? 0 : 1;
 }
