@@ -24,6 +24,9 @@ struct SaveReport {
     int64_t media = 0;
     // Clips of the selected tracks that the list does not hold, per reason, in the order first met.
     std::vector<std::pair<std::string, int64_t>> removed;
+    // Characters of names, paths and comments that the list's encoding cannot hold (a Japanese
+    // name in a Windows-1252 list): each was written as '_'.
+    int64_t unencodable_characters = 0;
     // The writer finished and the list is under its final name.
     bool saved = false;
 

@@ -51,4 +51,11 @@ void write_line(ByteSink& out, uint8_t indent, bool newline, std::string_view te
 // '<', '>', '\', '|' and 128 to 191 become '_' (0, 31 and 192 to 255 stay).
 void clean_name(std::string& text, char c, bool fill_empty_clip_names);
 
+// The same cleaning of a UTF-8 name, looking at characters instead of bytes: the cut keeps 180
+// characters, and a character of Windows-1252 is replaced when its byte would be, so that for
+// Windows-1252 text it gives what clean_name gives. The C1 controls the code page lacks and bytes
+// that are not UTF-8 become '_' as well; every other character (Greek, Japanese, Korean, Chinese
+// ...) stays, for the lists that can hold it.
+void clean_name_utf8(std::string& text, char c, bool fill_empty_clip_names);
+
 }  // namespace rw

@@ -1,5 +1,7 @@
 #include "model/text_output.hpp"
 
+#include "platform/codepage.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +94,49 @@ TEST(TextOutput, CleanNameInItsFiveSteps) {
         SCOPED_TRACE(c.name);
         std::string text = c.text;
         clean_name(text, c.c, c.fill);
+        EXPECT_EQ(text, c.cleaned);
+    }
+}
+
+// Windows-1252 text cleans the same as UTF-8 as it does as bytes: every byte, and the cases
+// of the byte table above, give the UTF-8 of what the byte cleaning gives.
+TEST(TextOutput, CleanNameUtf8MatchesTheByteCleaning) {
+    std::vector<std::string> texts;
+    for (int b = 0; b < 256; ++b) texts.push_back(std::string("a") + static_cast<char>(b) + "z");
+    texts.push_back("  Take:5 \"A\"");
+    texts.push_back(std::string(170, 'a') + std::string(20, '\xE9'));  // cut inside the accents
+    texts.push_back(std::string(175, 'a') + std::string(10, '"'));
+    texts.push_back("");
+    for (const std::string& text : texts)
+        for (const bool fill : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(text));
+            std::string bytes = text;
+            clean_name(bytes, '"', fill);
+            std::string utf8 = cp1252_to_utf8(text);
+            clean_name_utf8(utf8, '"', fill);
+            EXPECT_EQ(utf8, cp1252_to_utf8(bytes));
+        }
+}
+
+TEST(TextOutput, CleanNameUtf8KeepsCharactersBeyondTheCodePage) {
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // two characters, six bytes
+    std::string cut_inside_cjk;
+    for (int k = 0; k < 100; ++k) cut_inside_cjk += nihon;  // 200 characters
+    std::string first_180;
+    for (int k = 0; k < 90; ++k) first_180 += nihon;
+    const CleanCase cases[] = {
+        {"cjk_stays",            " " + nihon + ":take", '"', false, nihon + "_take"},
+        {"hangul_and_greek",     "\xED\x95\x9C \xCE\xA9", '"', false, "\xED\x95\x9C \xCE\xA9"},
+        {"emoji_stays",          "\xF0\x9F\x8E\xB5", '"', false, "\xF0\x9F\x8E\xB5"},
+        {"cut_counts_characters", cut_inside_cjk, '"', false, first_180},
+        {"c1_outside_code_page", "a\xC2\x80" "b", '"', false, "a_b"},
+        {"invalid_byte",         "a\xFF" "b", '"', false, "a_b"},
+        {"nbsp_and_inverted_q",  "\xC2\xA0\xC2\xBF\xC3\x80", '"', false, "__\xC3\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        clean_name_utf8(text, c.c, c.fill);
         EXPECT_EQ(text, c.cleaned);
     }
 }
