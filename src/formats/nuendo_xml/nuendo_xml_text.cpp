@@ -28,36 +28,8 @@ std::string printf_double(const char* format, double v) {
 
 // The Windows-1252 byte of a code point, or '?' when the code page has none.
 char cp1252_of(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (int b = 0x80; b < 0xA0; ++b)
-        if (cp1252_code_point(static_cast<unsigned char>(b)) == cp) return static_cast<char>(b);
-    return '?';
-}
-
-// One UTF-8 sequence at text[k]: its code point and length; length 0 when it is not valid UTF-8.
-char32_t utf8_at(std::string_view text, size_t k, size_t& length) {
-    const auto b0 = static_cast<unsigned char>(text[k]);
-    length = 0;
-    size_t n;
-    char32_t cp;
-    if (b0 < 0x80) {
-        length = 1;
-        return b0;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) n = 2, cp = b0 & 0x1F;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, cp = b0 & 0x0F;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, cp = b0 & 0x07;
-    else return 0;
-    if (k + n > text.size()) return 0;
-    for (size_t j = 1; j < n; ++j) {
-        const auto b = static_cast<unsigned char>(text[k + j]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    length = n;
-    return cp;
+    const auto byte = cp1252_byte(cp);
+    return byte ? static_cast<char>(*byte) : '?';
 }
 
 // A run of bytes without entities, as model text.
@@ -75,14 +47,13 @@ void append_run(std::string& out, std::string_view run, bool utf8) {
     }
     std::string decoded;
     for (size_t k = 0; k < run.size();) {
-        size_t n = 0;
-        const char32_t cp = utf8_at(run, k, n);
-        if (n == 0) {  // not UTF-8: the bytes stay as they were read
+        const Utf8Char c = utf8_char_at(run, k);
+        if (!c.valid) {  // not UTF-8: the bytes stay as they were read
             out += run;
             return;
         }
-        decoded += cp1252_of(cp);
-        k += n;
+        decoded += cp1252_of(c.code_point);
+        k += c.length;
     }
     out += decoded;
 }
