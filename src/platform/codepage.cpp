@@ -105,6 +105,16 @@ std::string_view utf8_prefix(std::string_view text, size_t count) {
     return text.substr(0, i);
 }
 
+std::string_view utf8_prefix_within(std::string_view text, size_t bytes) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t next = i + utf8_char_at(text, i).length;
+        if (next > bytes) break;
+        i = next;
+    }
+    return text.substr(0, i);
+}
+
 std::string cp1252_to_utf8(std::string_view text) {
     // Runs of ASCII are the same in both and are copied whole.
     std::string out;

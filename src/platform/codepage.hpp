@@ -49,6 +49,10 @@ size_t utf8_length(std::string_view text);
 // length that a Windows-1252 list counts in bytes.
 std::string_view utf8_prefix(std::string_view text, size_t count);
 
+// The longest start of UTF-8 text that fits in `bytes` bytes without ending inside a character:
+// how a name is cut for a field whose limit a UTF-8 format counts in bytes.
+std::string_view utf8_prefix_within(std::string_view text, size_t bytes);
+
 // Text that is meant to be UTF-8 but may not be (a list read with "load as UTF8 text", a value
 // written by an older version): valid UTF-8 stays as it is, anything else is read as
 // Windows-1252, the way those readers have always kept it.

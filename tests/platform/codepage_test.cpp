@@ -137,6 +137,26 @@ TEST(Codepage, CountsAndCutsWholeCharacters) {
     }
 }
 
+// A byte limit of a UTF-8 field: the cut falls before a character that would cross it.
+TEST(Codepage, CutsWithinAByteLimitAtACharacterBoundary) {
+    struct Case { const char* name; std::string text; size_t bytes; std::string prefix; };
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+    const Case cases[] = {
+        {"ascii",                "abcdef",             4, "abcd"},
+        {"limit_inside_cjk",     "a" + nihon,          5, "a\xE6\x97\xA5"},
+        {"limit_at_cjk_end",     "a" + nihon,          7, "a" + nihon},
+        {"limit_inside_accent",  "ab\xC3\xA9",         3, "ab"},
+        {"limit_inside_emoji",   "\xF0\x9F\x8E\xB5",   3, ""},
+        {"zero",                 "abc",                0, ""},
+        {"invalid_byte_is_one",  "a\xFF" "b",           2, "a\xFF"},
+        {"larger_than_text",     "ab",                 9, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8_prefix_within(c.text, c.bytes), c.prefix);
+    }
+}
+
 TEST(Codepage, ConvertsUtf16BothWays) {
     struct Case { const char* name; std::string le; std::string utf8; };
     const Case cases[] = {
