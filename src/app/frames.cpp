@@ -49,7 +49,7 @@ FileDialog open_dialog(Session& s, const OpenFrame& f, bool multi) {
 std::optional<std::string> model_path_of(Session& s, const std::string& host_path) {
     auto model = s.volumes.to_model(host_path);
     if (!model) report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                         "characters outside the Windows-1252 code page): " + host_path);
+                                         "characters outside the Windows-1252 code page): " + host_text_for_display(host_path));
     return model;
 }
 
