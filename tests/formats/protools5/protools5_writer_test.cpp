@@ -264,6 +264,22 @@ TEST(Protools5Writer, FieldsFillTheirWidthAndLongNamesAreCut) {
     EXPECT_EQ(read_pt5_file_location(locations).name, std::string(40, 'f') + ".wav");  // the long list keeps it
 }
 
+// The 31-byte fields count letters of the code page, one byte each: accented names are cut after
+// 31 letters, never in the middle of one.
+TEST(Protools5Writer, AccentedNamesAreCutAtThirtyOneLetters) {
+    Fixture f;
+    const std::string e31(31, '\xE9');
+    f.t->project.loaded_file_name = "D:\\Lists\\" + std::string(35, '\xC9') + ".edl";
+    f.add(test::pt5_clip(1, 0, 1000, 0, e31 + "\xFC" "ber"));
+    const std::string written = test::save_pt5(*f.t);
+    ByteReader regions = resource(written, "AREg");
+    ASSERT_EQ(read_pt5_list_count(regions), 1);
+    EXPECT_EQ(read_pt5_region(regions).name, e31);
+    ByteReader name = resource(written, "STRs", 8);
+    EXPECT_EQ(name.u8(), 31);
+    EXPECT_EQ(name.bytes(31), std::string(31, '\xC9'));
+}
+
 TEST(Protools5Writer, LineTextsWithoutDecodingExpandButKeepTheirField) {
     Fixture f;
     f.t->options.opt_UTF_DECODE = false;
