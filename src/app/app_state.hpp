@@ -11,6 +11,8 @@
 
 namespace rw {
 
+class StoredSettingsKept;
+
 struct Session;
 
 struct WindowState {
@@ -45,6 +47,8 @@ struct App {
     // Every list file read into the project since the last Load: no save may write over them.
     std::vector<std::string> input_files;
     SaveChoices save_choices;
+    // The stored settings of the command that runs (set while one does).
+    StoredSettingsKept* settings_kept = nullptr;
 };
 
 }  // namespace rw

@@ -8,6 +8,7 @@
 #include "app/cmx_commands.hpp"
 #include "app/export_operations.hpp"
 #include "app/reports.hpp"
+#include "app/settings.hpp"
 #include "app/views.hpp"
 #include "app/vip_commands.hpp"
 #include "app/write_scope.hpp"
@@ -92,12 +93,32 @@ void show_views(App& app) {
 template <class F>
 CommandOutcome guarded(App& app, F&& body) {
     app.session.last_refusal.clear();
+    // A command begins without a break: the break key stops the work that runs when it is pressed.
+    app.session.break_requested = false;
+    StoredSettingsKept kept(app.session.options);
+    StoredSettingsKept* const outer = std::exchange(app.settings_kept, &kept);
+    struct Leave {
+        App& app;
+        StoredSettingsKept* outer;
+        ~Leave() {
+            app.session.options.restore_run_options();
+            app.settings_kept = outer;
+        }
+    } leave{app, outer};
     try {
         return body();
     } catch (const std::exception& e) {
         on_unexpected_error(app.session, e.what());
         return {CommandResult::failed, e.what()};
     }
+}
+
+// A command's options dialog. What the user changes there stays after the command.
+bool options_step(App& app, const OptionsRequest& request) {
+    const Options before = app.session.options;
+    if (!app.session.host.edit_options(app.session.options, request)) return false;
+    if (app.settings_kept) app.settings_kept->keep_choices(before);
+    return true;
 }
 
 int64_t media_record_count(const Project& p) { return static_cast<int64_t>(p.media_list.size()); }
@@ -307,7 +328,7 @@ Step run_options_step(SaveRun& r, int used) {
     if (!r.f.format_page.empty()) request.pages.push_back(r.f.format_page);
     request.selected_page = "Save/Export";
     request.save_status = save_status_line(r.s, used);
-    if (!r.s.host.edit_options(r.o, request)) return CommandResult::cancelled;
+    if (!options_step(r.app, request)) return CommandResult::cancelled;
     if (r.io.asks_offline_after_options && r.offline && !r.o.opt_export_Only_Used_Files && !r.keep_offline() &&
         !yes(r.s, "Offline Files in Project!", "There are offline medias. Do you continue saving with offline files?",
              button_no))
@@ -462,7 +483,7 @@ CommandOutcome run_load_command(App& app, const MenuCommand& command, const Comm
         s.status(f.status_choosing);
         const auto chosen = input_files(s, f, multi_select(command), files);
         if (chosen.empty()) return CommandResult::cancelled;
-        if (!s.host.edit_options(s.options, load_options(f))) return CommandResult::cancelled;
+        if (!options_step(app, load_options(f))) return CommandResult::cancelled;
 
         s.status("reseting ...");
         const auto path = model_path_of(s, chosen.front());
@@ -520,7 +541,7 @@ CommandOutcome run_import_command(App& app, const MenuCommand& command, const Co
         s.status(f.status_choosing);
         const auto chosen = input_files(s, f, multi_select(command), files);
         if (chosen.empty()) return CommandResult::cancelled;
-        if (!s.host.edit_options(s.options, load_options(f))) return CommandResult::cancelled;
+        if (!options_step(app, load_options(f))) return CommandResult::cancelled;
         // The options step is shown once for the whole selection.
         const size_t count = multi_select(command) ? chosen.size() : 1;
         for (size_t k = 0; k < count; ++k)
@@ -553,7 +574,7 @@ CommandOutcome run_export_command(App& app, const MenuCommand& command, const Co
         request.selected_page = "Save/Export";
         const ExportFrame& f = *command.export_frame;
         if (f.shows_marker_count) request.save_status = std::to_string(p.marker_count) + " locators";
-        if (!s.host.edit_options(s.options, request)) return CommandResult::cancelled;
+        if (!options_step(app, request)) return CommandResult::cancelled;
         if (command.export_frame->needs_markers && p.marker_list.empty()) {
             const std::string text = "No markers in Project! Can not export marker!";
             s.host.notify("Reelwrangler", text, Icon::warning);

@@ -8,16 +8,20 @@
 namespace rw {
 namespace {
 
-void show_error(Session& session, const std::string& text) {
-    session.host.message(MessageBox{"ERROR", text, Icon::error, button_ok, button_ok});
-}
-
 // A timecode typed into an entry, at the project's rates. The project's samples per frame follow
 // the rates it was read at, as after a list was read.
 int64_t entered_timecode(Session& session, std::string_view text) {
     if (const auto base = project_time_base(session.project, session.options.opt_be_tolerant))
         session.project.samples_per_frame = static_cast<int32_t>(base->samples_per_frame());
     return read_project_timecode(session, text);
+}
+
+// The display after an entry; a refused one is shown in an "ERROR" box and named in the result.
+OffsetDisplay shown_after(Session& session, const std::string& refusal) {
+    if (!refusal.empty()) session.host.message(MessageBox{"ERROR", refusal, Icon::error, button_ok, button_ok});
+    OffsetDisplay d = offset_display(session);
+    d.refusal = refusal;
+    return d;
 }
 
 }  // namespace
@@ -37,13 +41,14 @@ OffsetDisplay enter_project_offset(Session& session, std::string_view edit_text)
     Project& p = session.project;
     const int64_t a = entered_timecode(session, edit_text);
     const int64_t day = entered_timecode(session, "23:59:59:00");
+    std::string refusal;
     if (p.project_end + p.offset_sign * a > day)
-        show_error(session, "offset value to high! (project end over 24 hours)");
+        refusal = "offset value to high! (project end over 24 hours)";
     else if (p.project_start + p.offset_sign * a < 0)
-        show_error(session, "offset value to low!");
+        refusal = "offset value to low!";
     else
         p.project_offset = p.offset_sign * a;
-    return offset_display(session);
+    return shown_after(session, refusal);
 }
 
 OffsetDisplay project_offset_sign_key(Session& session, char key, std::string_view edit_text) {
@@ -62,8 +67,9 @@ OffsetDisplay enter_session_start(Session& session, std::string_view edit_text) 
     Project& p = session.project;
     const int64_t e = entered_timecode(session, edit_text);
     const int64_t offset = e - p.project_start;
+    std::string refusal;
     if (p.project_end + offset > entered_timecode(session, "23:59:59:00")) {
-        show_error(session, "offset value to high! (project end over 24 hours)");
+        refusal = "offset value to high! (project end over 24 hours)";
     } else {
         // The entry is whole frames: a start between two frames is moved onto the one typed, and
         // the user is told by how much more than the frames shown.
@@ -77,7 +83,7 @@ OffsetDisplay enter_session_start(Session& session, std::string_view edit_text) 
         if (offset < 0) p.offset_sign = -1;
         else if (offset > 0) p.offset_sign = 1;
     }
-    return offset_display(session);
+    return shown_after(session, refusal);
 }
 
 }  // namespace rw

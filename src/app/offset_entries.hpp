@@ -16,6 +16,7 @@ struct OffsetDisplay {
     std::string offset_edit;     // edit ProjectOffset: |project_offset|
     std::string session_start;   // edit SessionStart
     std::string sign;            // label VorzeichenOffset: "+" or "-"
+    std::string refusal;         // why the entry was refused (shown in an "ERROR" box); empty when taken
 };
 
 // The display of the current offset without changing it.

@@ -79,6 +79,27 @@ Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 
+// The folders a command remembers on purpose: the one of the last list opened (the next file
+// dialog opens there) and the program's own.
+bool remembered_by_commands(const Setting& setting) {
+    return setting.member == Member(&Options::opt_source_path) || setting.member == Member(&Options::program_path);
+}
+
+StoredSettingsKept::~StoredSettingsKept() {
+    for (const Setting& setting : settings_table)
+        if (!remembered_by_commands(setting))
+            std::visit([this](auto member) { options_.*member = kept_.*member; }, setting.member);
+}
+
+void StoredSettingsKept::keep_choices(const Options& before) {
+    for (const Setting& setting : settings_table)
+        std::visit(
+            [&](auto member) {
+                if (options_.*member != before.*member) kept_.*member = options_.*member;
+            },
+            setting.member);
+}
+
 void default_settings(Options& options) {
     const Options defaults;
     for (const auto& s : settings_table) {

@@ -43,6 +43,25 @@ SettingsLoadResult load_settings_file(Options& options, const std::string& path)
 // file holds. Returns why it failed, empty on success; the old file then stays as it was.
 std::string save_settings_file(const Options& options, const std::string& path);
 
+// The stored settings as a command found them. What the command changes for its own run (a
+// reader that must not decode UTF-8, a save that switches automatic fades off, the per-project
+// reset of a Load) is put back when it ends, however it ends; what the user changed in the
+// command's options dialog stays.
+class StoredSettingsKept {
+public:
+    explicit StoredSettingsKept(Options& options) : options_(options), kept_(options) {}
+    ~StoredSettingsKept();
+    StoredSettingsKept(const StoredSettingsKept&) = delete;
+    StoredSettingsKept& operator=(const StoredSettingsKept&) = delete;
+    // The stored values that differ from `before` (the options as the dialog opened) were the
+    // user's choice: they are kept.
+    void keep_choices(const Options& before);
+
+private:
+    Options& options_;
+    Options kept_;
+};
+
 // Sets one option by its settings value name (case-insensitive): booleans take 0/1, integers a
 // whole number, texts any text (model text). Returns why it could not, empty on success.
 std::string set_option(Options& options, std::string_view name, std::string_view value);

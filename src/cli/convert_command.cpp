@@ -155,8 +155,8 @@ std::function<void(Options&, const OptionsRequest&)> save_options_step(const Con
 // exit code, or 0 to go on.
 int apply_project_changes(Run& run, const ConvertArgs& args, ProgramLines& say) {
     Session& s = run.session();
-    const auto refused = [&](size_t boxes, const std::string& what) {
-        if (run.host().messages().size() == boxes) return false;
+    const auto refused = [&](const OffsetDisplay& shown, const std::string& what) {
+        if (shown.refusal.empty()) return false;
         say(what + " was refused; nothing is written");
         return true;
     };
@@ -165,16 +165,12 @@ int apply_project_changes(Run& run, const ConvertArgs& args, ProgramLines& say) 
         const bool sign = !given.empty() && (given.front() == '-' || given.front() == '+');
         const std::string tc = given.substr(sign ? 1 : 0);
         if (const int code = check_frames("--offset", tc, s, say)) return code;
-        const size_t boxes = run.host().messages().size();
-        if (sign) project_offset_sign_key(s, given.front(), tc);
-        else enter_project_offset(s, tc);
-        if (refused(boxes, "--offset " + given)) return 1;
+        const OffsetDisplay shown = sign ? project_offset_sign_key(s, given.front(), tc) : enter_project_offset(s, tc);
+        if (refused(shown, "--offset " + given)) return 1;
     }
     if (args.session_start) {
         if (const int code = check_frames("--session-start", *args.session_start, s, say)) return code;
-        const size_t boxes = run.host().messages().size();
-        enter_session_start(s, *args.session_start);
-        if (refused(boxes, "--session-start " + *args.session_start)) return 1;
+        if (refused(enter_session_start(s, *args.session_start), "--session-start " + *args.session_start)) return 1;
     }
     if (args.bits) choose_bit_depth(s, run.app().views, *args.bits);
     if (args.dummy_audio) use_dummy_audio_changed(s, true);

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -370,7 +372,26 @@ bool THauptprogramm::key_pressed(QKeyEvent* e) {
     return false;
 }
 
+// Select-all and copy in a value the user can select (an Info page label): the label's, not the
+// menu's (Ctrl+A and Ctrl+C are also save items). True when the key was taken.
+static bool label_edit_key(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (!label || !(label->textInteractionFlags() & Qt::TextSelectableByMouse)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool select_all = key->matches(QKeySequence::SelectAll);
+    if (!select_all && !key->matches(QKeySequence::Copy)) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (select_all) label->setSelection(0, static_cast<int>(label->text().size()));
+    else QGuiApplication::clipboard()->setText(label->hasSelectedText() ? label->selectedText() : label->text());
+    return true;
+}
+
 bool THauptprogramm::eventFilter(QObject* watched, QEvent* event) {
+    if (label_edit_key(watched, event)) return true;
     // Key preview: the window sees every key before the control that has the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -120,6 +120,9 @@ TPagesDlg::TPagesDlg(App& app, QWidget* parent)
     ui_->SaveAutomationData->setChecked(true);
     ui_->NoChangeOfExt->setChecked(true);
     ui_->SaveStatus->hide();
+    // Every page's tab is in sight: the dialog is never narrower than its tabs, so no page hides
+    // behind scroll arrows.
+    ui_->OptionPanel->setUsesScrollButtons(false);
     ui_->SeparateSignCSV->installEventFilter(this);
     connect_controls();
     show_settings();
@@ -208,7 +211,6 @@ void TPagesDlg::show_settings(bool with_error_messages) {
     const Options& o = opts();
     for (const CheckOption& c : table_checks) (u.*c.box)->setChecked(o.*c.option);
     for (const CheckOption& c : project_checks) (u.*c.box)->setChecked(o.*c.option);
-    // A Load switches the option off until the next OK; the box keeps what the user chose.
     if (with_error_messages) u.Opt_ShowErrorMessages->setChecked(o.opt_ShowErrorMessages);
 
     u.AUTO_FADE_TIME->setText(QString::number(o.opt_autofadetime));
@@ -375,6 +377,15 @@ void TPagesDlg::ok() {
 }
 
 void TPagesDlg::reject() {
+    if (opened_) {
+        Options& o = opts();
+        // The dummy audio acted on the media at once: they are read again as they were.
+        if (o.opt_use_dummy_audio != opened_->opt_use_dummy_audio) {
+            use_dummy_audio_changed(app_.session, opened_->opt_use_dummy_audio);
+            if (on_media_changed) on_media_changed();
+        }
+        o = *opened_;
+    }
     opts().clip_gain_reduce_position = 0;
     show_settings(true);
     if (on_cancelled) on_cancelled();
@@ -403,12 +414,14 @@ bool TPagesDlg::run(Options& options, const OptionsRequest& request) {
     }
     if (selected >= 0) pages->setCurrentIndex(selected);
     save_status_ = request.save_status;
-    show_settings(false);
+    opened_ = options;
+    show_settings(true);
     apply_controls(controls_);
     // OK is the default button every time the dialog opens, whichever button closed it last.
     ui_->OKBtn->setDefault(true);
     ui_->OKBtn->setFocus();
     const bool confirmed = exec() == QDialog::Accepted;
+    opened_.reset();
     save_status_.clear();
     ui_->SaveStatus->hide();
     options_ = &app_.session.options;

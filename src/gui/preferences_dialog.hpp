@@ -10,10 +10,12 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.hpp"
+#include "model/options.hpp"
 #include "platform/host.hpp"
 
 namespace Ui {
@@ -21,7 +23,6 @@ class TPagesDlg;
 }
 
 namespace rw {
-struct Options;
 }
 
 namespace rw::gui {
@@ -53,7 +54,8 @@ public:
     Ui::TPagesDlg& ui() { return *ui_; }
 
 public slots:
-    // Cancel, Escape and the close button: every control back from the options.
+    // Cancel, Escape and the close button: the options back to what the dialog opened with (what
+    // acted at once included), and every control back from them.
     void reject() override;
 
 protected:
@@ -78,6 +80,7 @@ private:
 
     App& app_;
     Options* options_;
+    std::optional<Options> opened_;  // the options as the dialog opened, while it runs
     std::unique_ptr<Ui::TPagesDlg> ui_;
     std::string save_status_;
     PreferenceControls controls_;

@@ -14,8 +14,17 @@ void Options::reset_project_save_options() {
     opt_clip_gain_as_automation = false;
     opt_cycle_marker_to_clips = true;
     opt_change_extension = 0;
-    // Unexpected errors stay quiet until the preferences are next confirmed.
-    opt_ShowErrorMessages = false;
+}
+
+void Options::set_for_run(bool Options::*option, bool value) {
+    run_options_.emplace_back(option, this->*option);
+    this->*option = value;
+}
+
+void Options::restore_run_options() {
+    // Last first, so that an option set twice gets its first value back.
+    for (auto it = run_options_.rbegin(); it != run_options_.rend(); ++it) this->*(it->first) = it->second;
+    run_options_.clear();
 }
 
 }  // namespace rw

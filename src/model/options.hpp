@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/conform_options.hpp"
 
@@ -82,6 +84,14 @@ struct Options {
 
     // What the project reset restores of the save options.
     void reset_project_save_options();
+
+    // An option a command switches for its own run (the CMX save clears what a CMX list cannot
+    // use); the command puts back every one when it ends, however it ends.
+    void set_for_run(bool Options::*option, bool value);
+    void restore_run_options();
+
+private:
+    std::vector<std::pair<bool Options::*, bool>> run_options_;  // the options set for the run, with their values before
 };
 
 }  // namespace rw

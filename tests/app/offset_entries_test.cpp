@@ -40,6 +40,8 @@ TEST_F(OffsetEntry, RefusesAnEndPastTheDayAndKeepsTheOldOffset) {
     EXPECT_EQ(s.host.messages[0].text, "offset value to high! (project end over 24 hours)");
     EXPECT_EQ(s->project.project_offset, hours(1));
     EXPECT_EQ(d.offset_edit, "01:00:00:00");
+    EXPECT_EQ(d.refusal, "offset value to high! (project end over 24 hours)");
+    EXPECT_TRUE(enter_project_offset(*s, "02:00:00:00").refusal.empty());
 }
 
 TEST_F(OffsetEntry, MinusKeyMakesItNegativeAndRefusesAStartBelowZero) {

@@ -165,15 +165,29 @@ TEST_F(CmxFrames, SaveClearsTheOptionsACmxListCannotUseAndSetsThemAgain) {
     EXPECT_TRUE(shown("creating CMX EDL ..."));
     EXPECT_EQ(s.host.last_status(0), "... T:\\out.edl is created ! ");
 
+    // They were cleared for the save's own run: afterwards all six are as the user had them, automatic
+    // fades included.
     EXPECT_TRUE(o.opt_export_Only_Used_Files && o.opt_RemoveNotUsedFiles && o.opt_save_automation &&
-                o.opt_export_load_marker && o.opt_export_import_marker);
-    EXPECT_FALSE(o.opt_autofade);
+                o.opt_export_load_marker && o.opt_export_import_marker && o.opt_autofade);
 
     const std::string out = test::read_file_bytes(dir / "out.edl");
     EXPECT_EQ(out.substr(0, 15), "TITLE: REEL A\r\n");
     EXPECT_NE(out.find("001       1 A      C        00:00:00:00 00:00:10:00 01:00:00:00 01:00:10:00\r\n"
                        "* FROM CLIP NAME: a1\r\n* SOURCE FILE: ?:\\R1\r\n"),
               std::string::npos);
+}
+
+TEST_F(CmxFrames, ACancelledSaveLeavesTheOptionsAsTheUserHadThem) {
+    answer_load({a.string()});
+    ASSERT_EQ(load(), CommandResult::done);
+    Options& o = s->options;
+    o.opt_autofade = o.opt_export_import_marker = true;
+    o.opt_save_automation = false;
+    s.host.options_answers.push_back(false);  // Cancel in the options step
+    EXPECT_EQ(save(), CommandResult::cancelled);
+    EXPECT_TRUE(o.opt_autofade);
+    EXPECT_TRUE(o.opt_export_import_marker);
+    EXPECT_FALSE(o.opt_save_automation);
 }
 
 TEST_F(CmxFrames, CycleMarkersAreExportedAsACmxList) {

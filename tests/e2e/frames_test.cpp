@@ -263,6 +263,16 @@ TEST_F(Frames, GivenFilesOpenNoDialogAndTheOutcomeCountsTheSave) {
     EXPECT_TRUE(std::filesystem::exists(dir / "given.edl"));
 }
 
+// A break left set by earlier work (the offline search of the File view sets it for the views to
+// clear) does not stop the next command before it began.
+TEST_F(Frames, AnOldBreakDoesNotStopTheNextSave) {
+    answer_load(list);
+    ASSERT_EQ(load(), CommandResult::done);
+    s->break_requested = true;
+    EXPECT_EQ(save_to(dir / "after_break.edl").result, CommandResult::done);
+    EXPECT_TRUE(std::filesystem::exists(dir / "after_break.edl"));
+}
+
 // A file the caller gives was never confirmed by the user: one that exists is not replaced
 // (only the desktop program's dialog asks about it), and the outcome says why.
 TEST_F(Frames, AGivenOutputThatExistsIsNotReplaced) {

@@ -1,12 +1,14 @@
 // The main window through its menus, keys and pages, with the dialogs answered as a user would.
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QWindow>
 
 #include "gui/about_box.hpp"
 #include "gui/document_window.hpp"
@@ -429,6 +432,33 @@ private slots:
         QCOMPARE(f->session.project.project_offset, int64_t(3600) * 48000 - 24000);
         QCOMPARE(f->window->status_text(0),
                  QStringLiteral("Project start set to the whole frame 01:00:00:00: it was 960 samples past 00:00:00:12"));
+    }
+
+    void editKeysInAnInfoFieldStayInTheField() {
+        // Ctrl+A and Ctrl+C are also the AES31 and CMX save items: in a field they select and copy.
+        f->load_example();
+        auto* start = f->window->findChild<QLineEdit*>(QStringLiteral("SessionStart"));
+        f->window->show();
+        QApplication::setActiveWindow(f->window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f->window.get()));
+        start->setFocus();
+        // Through the window, as the system delivers keys: the shortcut map sees them first.
+        QWindow* window = f->window->windowHandle();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(start->selectedText(), start->text());
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), start->text());
+        // The same in a value that can be selected with the mouse.
+        auto* value = f->window->findChild<QLabel*>(QStringLiteral("Project_start"));
+        QTest::mouseClick(value, Qt::LeftButton, {}, QPoint(2, value->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), value);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(value->selectedText(), value->text());
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), value->text());
+        QVERIFY(f->script.unexpected().isEmpty());
+        QVERIFY(f->host.messages.empty());
     }
 
     void bitDepthBoxShowsTheChoice() {

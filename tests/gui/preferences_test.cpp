@@ -3,15 +3,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/settings.hpp"
 #include "gui/preferences_dialog.hpp"
 #include "gui_fixture.hpp"
 
@@ -134,7 +138,7 @@ private slots:
         QCOMPARE(o.automation_gain_reduce_position, 5);
     }
 
-    void cancelSetsTheControlsBackButKeepsWhatActedAtOnce() {
+    void cancelPutsBackWhatTheDialogOpenedWith() {
         with_preferences([](QWidget* d) {
             control<QCheckBox>(d, "AUTO_EDIT_CLEAR")->setChecked(false);
             control<QSlider>(d, "ClipGainReduce")->setValue(7);
@@ -143,13 +147,14 @@ private slots:
             QVERIFY(!control(d, "AUTO_FADE_EXP")->isEnabled());
             click(d, "CancelBtn");
         });
+        // What acted at once while the dialog was open is put back too.
         const Options& o = f->session.options;
         QVERIFY(o.opt_edit_clear);
-        QVERIFY(!o.opt_autofade);
+        QVERIFY(o.opt_autofade);
         QCOMPARE(o.clip_gain_reduce_position, 0);
         QWidget* d = &f->window->preferences();
         QVERIFY(control<QCheckBox>(d, "AUTO_EDIT_CLEAR")->isChecked());
-        QVERIFY(!control<QCheckBox>(d, "use_autofade")->isChecked());
+        QVERIFY(control<QCheckBox>(d, "use_autofade")->isChecked());
         QCOMPARE(control<QSlider>(d, "ClipGainReduce")->value(), 0);
     }
 
@@ -169,6 +174,25 @@ private slots:
         });
         QVERIFY(!f->session.options.opt_edit_clear);
         QVERIFY(f->window->preferences().isHidden());
+    }
+
+    void everyShownTabIsInSightAtTheSmallestSize() {
+        with_preferences([](QWidget* d) {
+            // A large desktop font makes the tabs wider than the pages' controls.
+            QFont large = d->font();
+            large.setPointSize(large.pointSize() * 2);
+            d->setFont(large);
+            d->resize(1, 1);  // as small as the dialog lets itself be made
+            QCoreApplication::processEvents();
+            auto* pages = control<QTabWidget>(d, "OptionPanel");
+            QTabBar* bar = pages->tabBar();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i)) continue;
+                QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(pages->tabText(i)));
+            }
+            d->setFont(QFont());
+            click(d, "CancelBtn");
+        });
     }
 
     void separatorTakesOnlyItsSigns() {
@@ -204,6 +228,47 @@ private slots:
         });
         QVERIFY(f->host.messages.empty());
         QCOMPARE(f->session.options.opt_autofadetime, 10);
+
+        // A valid time is taken when the field is left, and Cancel still puts the old one back.
+        with_preferences([](QWidget* d) {
+            auto* time = control<QLineEdit>(d, "AUTO_FADE_TIME");
+            type_into(time, QStringLiteral("25"));
+            emit time->editingFinished();
+            click(d, "CancelBtn");
+        });
+        QCOMPARE(f->session.options.opt_autofadetime, 10);
+    }
+
+    void loadsSavesAndCancelsLeaveTheSettingsAsTheUserSetThem() {
+        Options& o = f->session.options;
+        o.opt_UTF_DECODE = true;
+        o.opt_ShowErrorMessages = true;
+        o.opt_autofade = true;
+        const Options before = o;
+
+        f->load_example();  // a Samplitude list: read without UTF-8 decoding, and a Load resets the project
+        QVERIFY(f->script.done());
+        // A CMX save cancelled in its options step (the save clears six options for its own run).
+        f->script.then(DialogScript::options({}, false));
+        f->window->action("SaveCMX1")->trigger();
+        QVERIFY(f->script.done());
+        // The preferences with a changed fade time, cancelled.
+        with_preferences([](QWidget* d) {
+            type_into(control<QLineEdit>(d, "AUTO_FADE_TIME"), QStringLiteral("25"));
+            click(d, "CancelBtn");
+        });
+
+        // The settings file written now is the one written before, but for the folder of the last
+        // list opened, which is remembered on purpose.
+        Options after = o;
+        after.opt_source_path = before.opt_source_path;
+        const QString before_file = f->dir.path() + QStringLiteral("/before.reg");
+        const QString after_file = f->dir.path() + QStringLiteral("/after.reg");
+        QVERIFY(save_settings_file(before, before_file.toStdString()).empty());
+        QVERIFY(save_settings_file(after, after_file.toStdString()).empty());
+        QFile a(before_file), b(after_file);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
     }
 
     void fadeTimeThatIsNoNumberAsksForOne() {
@@ -220,7 +285,7 @@ private slots:
             QCOMPARE(f->session.options.opt_autofadetime, 25);  // taken at once
             click(d, "CancelBtn");
         });
-        QCOMPARE(f->session.options.opt_autofadetime, 25);
+        QCOMPARE(f->session.options.opt_autofadetime, 10);  // and put back by Cancel
     }
 
     void resetAllAsksFirst() {
@@ -278,7 +343,7 @@ private slots:
             click(d, "copyallaudiotosubfolder");
             QVERIFY(control<QLabel>(d, "needsMBadditional")->text().startsWith(QStringLiteral("(needs at least ")));
             QCOMPARE(control<QLabel>(d, "MaxGainLabel")->text(), QStringLiteral("2.50 dB"));
-            click(d, "CancelBtn");
+            click(d, "OKBtn");
         });
         const Options& o = f->session.options;
         QVERIFY(o.opt_rename_active);
@@ -313,9 +378,11 @@ private slots:
             QCOMPARE(f->window->status_text(0), QStringLiteral("... set new references!"));
             click(d, "CancelBtn");
         });
-        // It acted at once: Cancel keeps it.
-        QVERIFY(f->session.options.opt_use_dummy_audio);
-        QVERIFY(control<QCheckBox>(&f->window->preferences(), "Use_DummyAudio")->isChecked());
+        // It acted at once, and Cancel puts it back: the media are read again as they were.
+        QVERIFY(!f->session.options.opt_use_dummy_audio);
+        QVERIFY(!control<QCheckBox>(&f->window->preferences(), "Use_DummyAudio")->isChecked());
+        for (const audioliste* m : each(f->session.project.media_list.head()))
+            QVERIFY2(m->file_path.find("DUMMY") == std::string::npos, m->file_path.c_str());
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include "../media/riff_builder.hpp"
 #include "gui/about_box.hpp"
+#include "gui/document_window.hpp"
 #include "gui/folder_chooser.hpp"
 #include "gui/preferences_dialog.hpp"
 #include "gui/splitter_window.hpp"
@@ -111,6 +112,11 @@ int main(int argc, char** argv) {
     });
     f.window->action("about1")->trigger();
     save(&f.window->splash(), out + QStringLiteral("/splash.png"));
+
+    // The help, shown in the program's own window.
+    f.window->action("Help2")->trigger();
+    save(&f.window->document_window(), out + QStringLiteral("/help.png"));
+    f.window->document_window().close();
 
     // The Audio Splitter after a split of the first take, and the BWF Viewer of the same day.
     const QString day = write_recording_day(f.dir.path() + QStringLiteral("/Shooting Day 1"));

@@ -66,7 +66,8 @@ TEST(ResetProject, SetsTheResetValuesAndKeepsTheKeptOnes) {
     EXPECT_FALSE(s->options.opt_split_stereo);
     EXPECT_TRUE(s->options.opt_save_automation);
     EXPECT_EQ(s->options.rename_mode, 1);
-    EXPECT_FALSE(s->options.opt_ShowErrorMessages);
+    // A preference of the user, not of the project: a Load keeps it.
+    EXPECT_TRUE(s->options.opt_ShowErrorMessages);
     EXPECT_TRUE(s->options.opt_cycle_marker_to_clips);
     EXPECT_FALSE(s->break_requested);
     EXPECT_EQ(next_id(p), 300000001);

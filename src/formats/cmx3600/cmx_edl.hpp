@@ -122,11 +122,8 @@ void map_cmx_reel(Session& session, const std::string& reel, const std::string& 
 // selected!\r\nCMX allowed 8 tracks maximal.") or none ("No track selected.") are refused in an
 // "ERROR" box. When they pass, the options that a CMX list cannot use are cleared before the
 // options step: only used files, remove unreferenced media, automation, loaded and imported
-// markers, automatic fades.
+// markers, automatic fades, for the save's own run (the command puts them back when it ends).
 bool cmx_save_preconditions(Session& session);
-
-// After a successful CMX save the first five of them are set again; automatic fades stay off.
-void cmx_save_succeeded(Options& options);
 
 // The format as the registry lists it: names, readers, writer, menu items and frame texts.
 FormatIo cmx3600_format();

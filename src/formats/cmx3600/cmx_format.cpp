@@ -12,22 +12,11 @@ bool cmx_save_preconditions(Session& s) {
         s.host.notify("ERROR", refusal, Icon::error);
         return false;
     }
-    Options& o = s.options;
-    o.opt_export_Only_Used_Files = false;
-    o.opt_RemoveNotUsedFiles = false;
-    o.opt_save_automation = false;
-    o.opt_export_load_marker = false;
-    o.opt_export_import_marker = false;
-    o.opt_autofade = false;
+    for (bool Options::*option : {&Options::opt_export_Only_Used_Files, &Options::opt_RemoveNotUsedFiles,
+                                  &Options::opt_save_automation, &Options::opt_export_load_marker,
+                                  &Options::opt_export_import_marker, &Options::opt_autofade})
+        s.options.set_for_run(option, false);
     return true;
-}
-
-void cmx_save_succeeded(Options& o) {
-    o.opt_export_Only_Used_Files = true;
-    o.opt_RemoveNotUsedFiles = true;
-    o.opt_save_automation = true;
-    o.opt_export_load_marker = true;
-    o.opt_export_import_marker = true;
 }
 
 FormatIo cmx3600_format() {
@@ -46,7 +35,6 @@ FormatIo cmx3600_format() {
     f.multi_select = true;
     f.imported_prefix = "importing ";
     f.check_save = cmx_save_preconditions;
-    f.after_save = [](Session& s) { cmx_save_succeeded(s.options); };
     return f;
 }
 

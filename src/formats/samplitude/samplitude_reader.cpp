@@ -140,7 +140,7 @@ bool read_whole_list(SamplitudeReader& r) {
 bool read_samplitude_header(SamplitudeReader& r) {
     Session& s = r.session;
     Project& p = s.project;
-    s.options.opt_UTF_DECODE = false;
+    s.options.set_for_run(&Options::opt_UTF_DECODE, false);
     r.in.set_utf_decode(false);
     p.project_frame_rate = 0;
     if (!ask_rates(s, 0, p.project_sample_rate, false)) return false;
