@@ -25,7 +25,7 @@ class Lines {
 public:
     explicit Lines(const Session& s) : utf_decode_(s.options.opt_UTF_DECODE) {}
     void operator()(std::string_view text) {
-        write_line(out_, 0, true, text, utf_decode_);
+        write_list_line(out_, 0, true, text, utf_decode_, lost_);
         last_.assign(text);
     }
     std::string take() { return out_.take(); }
@@ -34,6 +34,7 @@ public:
 private:
     ByteSink out_;
     bool utf_decode_;
+    int64_t lost_ = 0;  // a report is for reading; what its bytes cannot hold shows as '_'
     std::string last_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::cli {
 
@@ -104,16 +105,7 @@ void JsonStream::quoted(std::string_view utf8) {
     raw("\"");
 }
 
-void JsonStream::model_text(std::string_view cp1252) {
-    // Plain ASCII (almost every field) needs no conversion.
-    for (char c : cp1252) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            text(cp1252_to_utf8(cp1252));
-            return;
-        }
-    }
-    text(cp1252);
-}
+void JsonStream::model_text(std::string_view text_of_model) { text(model_to_utf8(text_of_model)); }
 
 void JsonStream::number(int64_t v) {
     before_value();

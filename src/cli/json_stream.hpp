@@ -27,7 +27,7 @@ public:
     void key(std::string_view name);
 
     void text(std::string_view utf8);
-    void model_text(std::string_view cp1252);
+    void model_text(std::string_view text_of_model);
     void number(int64_t v);
     void number(double v);  // NaN and infinities are null, as nlohmann writes them
     void null();

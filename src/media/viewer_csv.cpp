@@ -12,7 +12,7 @@
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -42,11 +42,7 @@ private:
     size_t pos_ = 0;
 };
 
-std::string decoded(const Session& s, std::string text) {
-    if (!s.options.opt_UTF_DECODE) return text;
-    auto cp = utf8_to_cp1252(text);
-    return cp ? std::move(*cp) : text;
-}
+std::string decoded(const Session& s, std::string text) { return list_text_to_model(std::move(text), s.options.opt_UTF_DECODE); }
 
 // A line as the field reader reads it up to its LF: blanks, TABs and CRs in front skipped, ended
 // by a TAB, trailing blanks removed.
@@ -247,7 +243,8 @@ std::string viewer_csv_text(Session& session, const RecordList<audioliste>& reco
     const bool utf = session.options.opt_UTF_DECODE;
     const char separator = session.options.csv_separator();
     ByteSink out;
-    const auto line = [&](std::string_view text) { write_line(out, 0, true, text, utf); };
+    int64_t lost = 0;  // the list is for reading; what its bytes cannot hold shows as '_'
+    const auto line = [&](std::string_view text) { write_list_line(out, 0, true, text, utf, lost); };
     line(hyphens);
     line("Reelwrangler Version 6");
     line(local_time_text(session.services, "%x") + ";" + local_time_text(session.services, "%X"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 
@@ -23,6 +24,11 @@ void write_line(ByteSink& out, uint8_t indent, bool newline, std::string_view te
         }
     }
     if (newline) out.append("\r\n");
+}
+
+void write_list_line(ByteSink& out, uint8_t indent, bool newline, std::string_view model_text, bool utf_decode,
+                     int64_t& lost) {
+    write_line(out, indent, newline, model_to_list_text(model_text, lost), utf_decode);
 }
 
 namespace {

@@ -45,6 +45,11 @@ private:
 // 0xA7 as C2 A7; every other byte is written as it is. With decoding on, every byte is.
 void write_line(ByteSink& out, uint8_t indent, bool newline, std::string_view text, bool utf_decode);
 
+// A line of an 8-bit list from model text: the text as the list's bytes (model_to_list_text; a
+// character the list cannot hold is added to `lost`), then write_line.
+void write_list_line(ByteSink& out, uint8_t indent, bool newline, std::string_view model_text, bool utf_decode,
+                     int64_t& lost);
+
 // Cleans a clip, track or marker name in place: an empty name becomes "_empty" when
 // `fill_empty_clip_names` is on (and otherwise stays empty, untouched); leading blanks go;
 // every c goes; the name is cut to 180 characters; then the codes 1 to 30, '"', '*', '/', ':',

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -171,7 +172,7 @@ void SettingsStore::parse(std::string_view text) {
         // Comments (";"), the default value ("@=") and anything else that is not a quoted name
         // fail here.
         if (!in_our_key || !read_quoted(line, raw_name)) continue;
-        const auto name = utf8_to_cp1252(raw_name);
+        const auto name = utf8_to_model(raw_name);
         if (!name) continue;
         line = trim_left(line);
         if (!line.starts_with('=')) continue;
@@ -250,7 +251,7 @@ std::string SettingsStore::to_text() const {
             data = v.data;
             break;
         }
-        out += quote_text(cp1252_to_utf8(v.name));
+        out += quote_text(model_to_utf8(v.name));
         out += '=';
         out += data;
         out += "\r\n";
@@ -367,7 +368,7 @@ std::optional<uint32_t> SettingsStore::get_dword(std::string_view name) const {
 std::optional<std::string> SettingsStore::get_string(std::string_view name) const {
     const Value* v = find(name);
     if (!v || v->type != SettingsType::string) return std::nullopt;
-    return utf8_to_cp1252(v->data);
+    return utf8_to_model(v->data);
 }
 
 std::optional<std::string> SettingsStore::get_string_utf8(std::string_view name) const {
@@ -392,7 +393,7 @@ void SettingsStore::set_dword(std::string_view name, uint32_t value) {
 void SettingsStore::set_string(std::string_view name, std::string_view text) {
     Value& v = slot(name);
     v.type = SettingsType::string;
-    v.data = cp1252_to_utf8(text);
+    v.data = model_to_utf8(text);
 }
 
 void SettingsStore::set_string_utf8(std::string_view name, std::string_view text) {

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -418,7 +419,7 @@ std::optional<std::string> VolumeTable::to_host(const std::string& model_path) c
             continue;
         }
         if (part.find('\0') != std::string_view::npos) return std::nullopt;
-        parts.push_back(cp1252_to_utf8(part));
+        parts.push_back(model_to_utf8(part));
     }
 
     std::string host = entry(letter)->host_folder;

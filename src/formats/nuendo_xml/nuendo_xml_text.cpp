@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "formats/nuendo_xml/nuendo_xml.hpp"
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -26,45 +26,19 @@ std::string printf_double(const char* format, double v) {
     return big;
 }
 
-// The Windows-1252 byte of a code point, or '?' when the code page has none.
-char cp1252_of(char32_t cp) {
-    const auto byte = cp1252_byte(cp);
-    return byte ? static_cast<char>(*byte) : '?';
-}
-
-// A run of bytes without entities, as model text.
+// A run of bytes without entities, as model text: UTF-8 when the document says so, otherwise the
+// bytes of an 8-bit list.
 void append_run(std::string& out, std::string_view run, bool utf8) {
-    if (!utf8) {
-        out += run;
-        return;
-    }
-    bool ascii = true;
-    for (char c : run)
-        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    if (ascii) {
-        out += run;
-        return;
-    }
-    std::string decoded;
-    for (size_t k = 0; k < run.size();) {
-        const Utf8Char c = utf8_char_at(run, k);
-        if (!c.valid) {  // not UTF-8: the bytes stay as they were read
-            out += run;
-            return;
-        }
-        decoded += cp1252_of(c.code_point);
-        k += c.length;
-    }
-    out += decoded;
+    out += utf8 ? utf8_text_to_model(run) : list_text_to_model(run, false);
 }
 
 // The character of an entity body ("amp", "#233", "#x20AC"); false when it is none.
-bool entity_char(std::string_view body, char& c) {
-    if (body == "amp") c = '&';
-    else if (body == "lt") c = '<';
-    else if (body == "gt") c = '>';
-    else if (body == "quot") c = '"';
-    else if (body == "apos") c = '\'';
+bool entity_text(std::string_view body, std::string& c) {
+    if (body == "amp") c = "&";
+    else if (body == "lt") c = "<";
+    else if (body == "gt") c = ">";
+    else if (body == "quot") c = "\"";
+    else if (body == "apos") c = "'";
     else if (body.size() >= 2 && body[0] == '#') {
         const bool hex = body[1] == 'x' || body[1] == 'X';
         const std::string_view digits = body.substr(hex ? 2 : 1);
@@ -79,7 +53,7 @@ bool entity_char(std::string_view body, char& c) {
             cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
             if (cp > 0x10FFFF) return false;
         }
-        c = cp1252_of(cp);
+        c = code_point_to_model(cp);
     } else {
         return false;
     }
@@ -162,9 +136,9 @@ std::string xml_unescape(std::string_view value, bool utf8) {
     for (size_t k = 0; k < value.size(); ++k) {
         if (value[k] != '&') continue;
         const size_t semi = value.find(';', k + 1);
-        char c;
+        std::string c;
         // Entities are short; an '&' without one is an ordinary character.
-        if (semi == std::string_view::npos || semi - k > 10 || !entity_char(value.substr(k + 1, semi - k - 1), c))
+        if (semi == std::string_view::npos || semi - k > 10 || !entity_text(value.substr(k + 1, semi - k - 1), c))
             continue;
         append_run(out, value.substr(run, k - run), utf8);
         out += c;
