@@ -98,7 +98,7 @@ std::optional<std::string> choose_report_file(Session& s, const CommandFiles& fi
     auto model = s.volumes.to_model(*chosen);
     if (!model)
         report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has characters "
-                                 "outside the Windows-1252 code page): " + host_text_for_display(*chosen));
+                                 "that are not UTF-8): " + host_text_for_display(*chosen));
     return model;
 }
 

@@ -110,7 +110,7 @@ void print_results_json(const std::vector<BatchResult>& results, std::ostream& o
         o["log"] = r.log;
         list.push_back(std::move(o));
     }
-    out << list.dump(2) << "\n";
+    out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";  // a stray byte as U+FFFD
 }
 
 // One line per input, then the counts and what the converted lists hold together.

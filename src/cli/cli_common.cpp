@@ -170,7 +170,7 @@ bool start_cli_session(Session& session, const std::vector<std::string>& sets,
             const auto eq = s.find('=');
             const auto text = utf8_to_model(eq == std::string::npos ? "" : s.substr(eq + 1));
             const std::string error = eq == std::string::npos ? "--set takes NAME=VALUE, not \"" + s + "\""
-                                      : !text ? "--set " + s + ": the value has characters outside Windows-1252"
+                                      : !text ? "--set " + s + ": the value is not valid UTF-8"
                                               : set_option(o, s.substr(0, eq), *text);
             if (!error.empty() && problem.empty()) problem = error;
         }

@@ -257,7 +257,7 @@ ConvertOutcome convert(const ConvertArgs& args, std::ostream& out, std::ostream&
     Run run(args.load, err, say, std::move(answers));
     host = &run.host();
     if (!utf8_to_model(args.new_name)) {
-        say("--new-name has characters outside Windows-1252");
+        say("--new-name is not valid UTF-8");
         return ended(2);
     }
     if (!run.start(args.load)) return ended(2);

@@ -42,7 +42,7 @@ std::optional<std::string> MediaToolRun::model_path(const std::string& given, bo
     auto model = session_.volumes.to_model(host);
     if (!model) {
         if (!utf8_to_model(host))
-            complain(given + ": Windows-1252 cannot hold this name");
+            complain(given + ": this name is not valid UTF-8");
         else
             complain(given + ": no drive letter of the volume map holds this path (see --volume)");
         return std::nullopt;

@@ -128,7 +128,7 @@ int run_probe(const ProbeRequest& request, std::ostream& out, std::ostream& err)
             record.file_path = given;
             host_named = true;
             if (!utf8_to_model(host_path))
-                err << given << ": Windows-1252 cannot hold this name; the file is not read (offline)\n";
+                err << given << ": this name is not valid UTF-8; the file is not read (offline)\n";
             else
                 err << given << ": no drive letter of the volume map holds this folder; the file is not read (offline)\n";
         } else {
@@ -153,7 +153,7 @@ int run_probe(const ProbeRequest& request, std::ostream& out, std::ostream& err)
         }
         first = false;
     }
-    if (request.json) out << array.dump(2) << "\n";
+    if (request.json) out << array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";  // a stray byte as U+FFFD
     return all_online ? 0 : 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Text at the edge between the core and Qt. Model text (labels, cells, messages) is Windows-1252;
-// host paths are UTF-8. Nothing else in the GUI converts text.
+// Text at the edge between the core and Qt. Model text (labels, cells, messages) is UTF-8, as are
+// host paths. Nothing else in the GUI converts text.
 
 #include <QString>
 #include <string>

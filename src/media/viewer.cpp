@@ -92,7 +92,7 @@ bool BwfViewer::browse(bool sub_folders) {
         const auto model = s_.volumes.to_model(chosen.front());
         if (!model) {
             report_io_error(s_, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                      "characters outside the Windows-1252 code page): " + host_text_for_display(chosen.front()));
+                                      "bytes that are not UTF-8): " + host_text_for_display(chosen.front()));
             return false;
         }
         s_.project.save_file_name = *model;
@@ -183,7 +183,7 @@ std::optional<std::string> BwfViewer::save_csv() {
     const auto path = s_.volumes.to_model(*chosen);
     if (!path) {
         report_io_error(s_, true, "The file name cannot be used (no mapped drive holds it, or its name has characters "
-                                  "outside the Windows-1252 code page): " + host_text_for_display(*chosen));
+                                  "that are not UTF-8): " + host_text_for_display(*chosen));
         return std::nullopt;
     }
     s_.status("creating CSV file ...");

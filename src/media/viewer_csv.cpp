@@ -48,6 +48,7 @@ std::string decoded(const Session& s, std::string text) { return list_text_to_mo
 // by a TAB, trailing blanks removed.
 std::string line_text(const Session& s, std::string_view line) {
     TextInput in = TextInput::over(line);
+    in.set_raw_fields(true);  // decoded below, without the entities of the list readers
     return decoded(s, read_field(in, '\n'));
 }
 
@@ -58,7 +59,9 @@ bool starts_with(std::string_view text, std::string_view start) { return text.su
 class Fields {
 public:
     Fields(const Session& s, std::string_view line, char separator)
-        : s_(s), in_(TextInput::over(line)), separator_(separator) {}
+        : s_(s), in_(TextInput::over(line)), separator_(separator) {
+        in_.set_raw_fields(true);  // decoded by text(), without the entities of the list readers
+    }
     std::string text() { return decoded(s_, read_field(in_, separator_)); }
     int64_t number() { return parse_int64_text(text()); }
     int32_t bounded(int64_t low, int64_t high) { return static_cast<int32_t>(std::clamp(number(), low, high)); }

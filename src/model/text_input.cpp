@@ -31,6 +31,7 @@ TextInput& TextInput::operator=(TextInput&& other) noexcept {
     last_count_ = other.last_count_;
     last_byte_ = other.last_byte_;
     utf_decode_ = other.utf_decode_;
+    raw_fields_ = other.raw_fields_;
     io_result_ = other.io_result_;
     other.data_ = {};
     other.pos_ = 0;
@@ -52,7 +53,10 @@ void TextInput::seek(size_t offset) {
 namespace {
 
 // A finished field as model text.
-std::string finish(const TextInput& in, std::string text) { return list_text_to_model(std::move(text), in.utf_decode()); }
+std::string finish(const TextInput& in, std::string text) {
+    if (in.raw_fields()) return text;
+    return list_text_to_model(std::move(text), in.utf_decode());
+}
 
 bool never_kept(int c) { return c == '\t' || c == '\n' || c == '\r' || c == 0; }
 

@@ -53,12 +53,7 @@ bool fill_trim_and_remove(std::string& text, char c, bool fill_empty_clip_names)
 
 }  // namespace
 
-void clean_name(std::string& text, char c, bool fill_empty_clip_names) {
-    if (!fill_trim_and_remove(text, c, fill_empty_clip_names)) return;
-    if (text.size() > name_limit) text.resize(name_limit);
-    for (char& ch : text)
-        if (replaced_in_names(static_cast<unsigned char>(ch))) ch = '_';
-}
+void clean_name(std::string& text, char c, bool fill_empty_clip_names) { clean_name_utf8(text, c, fill_empty_clip_names); }
 
 void clean_name_utf8(std::string& text, char c, bool fill_empty_clip_names) {
     if (!fill_trim_and_remove(text, c, fill_empty_clip_names)) return;

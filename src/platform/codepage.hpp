@@ -1,6 +1,6 @@
 #pragma once
-// Model text is 8-bit text of the system code page, Windows-1252. These convert at the edges:
-// host file names, widgets and JSON output are UTF-8.
+// The character codecs: Windows-1252 (the 8-bit lists) and UTF-16 to and from UTF-8, which is
+// what the model holds. The readers and writers reach them through platform/model_text.hpp.
 
 #include <cstddef>
 #include <cstdint>

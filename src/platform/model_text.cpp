@@ -11,11 +11,6 @@ bool ascii(std::string_view text) {
     return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-char model_char(char32_t code_point) {
-    const auto byte = cp1252_byte(code_point);
-    return byte ? static_cast<char>(*byte) : '?';
-}
-
 // Upper case of one Windows-1252 letter, as the system's own upper-casing gives it.
 unsigned char upper_cp1252(unsigned char b) {
     if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 0x20);
@@ -43,61 +38,70 @@ unsigned char fold(unsigned char c) {
     }
 }
 
+// The sort key of one character: the folded Windows-1252 byte where the code page has the
+// character, so that such text keeps the order of the code page; every other character after
+// all of those, by code point; a byte that is not UTF-8 last.
+uint32_t sort_key(const Utf8Char& c) {
+    if (!c.valid) return 0x110000u + 0x100u;
+    if (const auto byte = cp1252_byte(c.code_point)) return fold(*byte);
+    return 0x100u + static_cast<uint32_t>(c.code_point);
+}
+
 }  // namespace
 
 std::string list_text_to_model(std::string_view bytes, bool utf_decode) {
-    if (!utf_decode || ascii(bytes)) return std::string(bytes);
-    if (auto decoded = utf8_to_cp1252(bytes)) return std::move(*decoded);
-    return std::string(bytes);
+    if (ascii(bytes)) return std::string(bytes);
+    return utf_decode ? utf8_or_cp1252_to_utf8(bytes) : cp1252_to_utf8(bytes);
 }
 
 std::string list_text_to_model(std::string&& bytes, bool utf_decode) {
-    if (!utf_decode || ascii(bytes)) return std::move(bytes);
+    if (ascii(bytes)) return std::move(bytes);
     return list_text_to_model(std::string_view(bytes), utf_decode);
 }
 
-std::string utf8_text_to_model(std::string_view utf8) {
-    if (ascii(utf8)) return std::string(utf8);
+std::string utf8_text_to_model(std::string_view utf8) { return utf8_or_cp1252_to_utf8(utf8); }
+
+std::string code_point_to_model(char32_t code_point) {
     std::string out;
-    out.reserve(utf8.size());
-    for (size_t k = 0; k < utf8.size();) {
-        const Utf8Char c = utf8_char_at(utf8, k);
-        if (!c.valid) return std::string(utf8);
-        out += model_char(c.code_point);
-        k += c.length;
-    }
+    append_utf8(out, code_point);
     return out;
 }
 
-std::string code_point_to_model(char32_t code_point) { return std::string(1, model_char(code_point)); }
+std::string model_to_list_text(std::string_view text, int64_t& lost) { return encode_cp1252(text, lost); }
 
-std::string model_to_list_text(std::string_view text, int64_t& /*lost*/) { return std::string(text); }
+size_t list_text_length(std::string_view text) { return utf8_length(text); }
 
-size_t list_text_length(std::string_view text) { return text.size(); }
-
-std::string_view list_text_prefix(std::string_view text, size_t characters) {
-    return text.substr(0, characters);
-}
+std::string_view list_text_prefix(std::string_view text, size_t characters) { return utf8_prefix(text, characters); }
 
 void upper_case_first_character(std::string& text) {
-    if (!text.empty()) text[0] = static_cast<char>(upper_cp1252(static_cast<unsigned char>(text[0])));
+    if (text.empty()) return;
+    const Utf8Char c = utf8_char_at(text, 0);
+    if (!c.valid) return;
+    const auto byte = cp1252_byte(c.code_point);
+    if (!byte) return;
+    const unsigned char upper = upper_cp1252(*byte);
+    if (upper == *byte) return;
+    text.replace(0, c.length, cp1252_to_utf8(std::string(1, static_cast<char>(upper))));
 }
 
 int compare_model_text_nocase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = fold(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Utf8Char x = utf8_char_at(a, i), y = utf8_char_at(b, j);
+        const uint32_t kx = sort_key(x), ky = sort_key(y);
+        if (kx != ky) return kx < ky ? -1 : 1;
+        i += x.length;
+        j += y.length;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const bool a_left = i < a.size(), b_left = j < b.size();
+    return a_left == b_left ? 0 : (a_left ? 1 : -1);
 }
 
-std::string model_to_utf8(std::string_view text) {
-    if (ascii(text)) return std::string(text);
-    return cp1252_to_utf8(text);
-}
+std::string model_to_utf8(std::string_view text) { return std::string(text); }
 
-std::optional<std::string> utf8_to_model(std::string_view utf8) { return utf8_to_cp1252(utf8); }
+std::optional<std::string> utf8_to_model(std::string_view utf8) {
+    if (!is_valid_utf8(utf8)) return std::nullopt;
+    return std::string(utf8);
+}
 
 }  // namespace rw

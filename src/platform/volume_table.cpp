@@ -326,7 +326,7 @@ std::string VolumeTable::build_volume_table(const std::string& volume_map) {
         auto model_label = host_name_to_model(label);
         if (!model_label) {
             const std::string fallback = std::string("DRIVE_") + e.letter;
-            refuse(e, "Windows-1252 cannot hold the label; \"" + fallback + "\" is used");
+            refuse(e, "a label cannot hold a backslash; \"" + fallback + "\" is used");
             model_label = fallback;
         }
 

@@ -50,7 +50,7 @@ public:
     // names have no host path.
     std::optional<std::string> to_host(const std::string& model_path) const;
     // Host path (UTF-8) -> model path of the mapped folder with the longest matching prefix;
-    // nullopt when no folder holds it or Windows-1252 cannot hold its name.
+    // nullopt when no folder holds it or a name in it is not valid UTF-8 (or holds a backslash).
     std::optional<std::string> to_model(const std::string& host_path) const;
 
     const std::array<VolumeEntry, 24>& entries() const { return entries_; }

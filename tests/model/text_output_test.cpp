@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace rw {
 namespace {
@@ -85,8 +87,8 @@ TEST(TextOutput, CleanNameInItsFiveSteps) {
         {"cut_to_180", std::string(200, 'a'), '"', false, std::string(180, 'a')},
         // The cut comes after c is removed: 185 characters, 10 of them quotes, keep 175.
         {"cut_after_removal", std::string(175, 'a') + std::string(10, '"'), '"', false, std::string(175, 'a')},
-        {"replacement_set", "\x01\x1e\"*/:<>\\|\x80\xbf", ' ', false, std::string(12, '_')},
-        {"kept_codes", "\0\x1f\xc0\xe9\xff?.,;'#"s, '"', false, "\0\x1f\xc0\xe9\xff?.,;'#"s},
+        {"replacement_set", "\x01\x1e\"*/:<>\\|\xe2\x82\xac\xc2\xbf", ' ', false, std::string(12, '_')},  // €, ¿
+        {"kept_codes", "\0\x1f\xc3\x80\xc3\xa9\xc3\xbf?.,;'#"s, '"', false, "\0\x1f\xc3\x80\xc3\xa9\xc3\xbf?.,;'#"s},
         {"blank_as_removed_character", " a b c", ' ', false, "abc"},
         {"zero_as_removed_character", "a\0b"s, '\0', false, "ab"},
     };
@@ -98,9 +100,24 @@ TEST(TextOutput, CleanNameInItsFiveSteps) {
     }
 }
 
-// Windows-1252 text cleans the same as UTF-8 as it does as bytes: every byte, and the cases
-// of the byte table above, give the UTF-8 of what the byte cleaning gives.
+// Names read from Windows-1252 lists clean as they did when the model held their bytes: every
+// byte, and the cases of the table above, give the UTF-8 of what the cleaning of the bytes gave.
 TEST(TextOutput, CleanNameUtf8MatchesTheByteCleaning) {
+    // The cleaning of Windows-1252 bytes, as the lists have always been cleaned.
+    const auto clean_bytes = [](std::string& text, char c, bool fill) {
+        if (text.empty()) {
+            if (!fill) return;
+            text = "_empty";
+        }
+        text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+        std::erase(text, c);
+        if (text.size() > 180) text.resize(180);
+        for (char& ch : text) {
+            const auto b = static_cast<unsigned char>(ch);
+            if ((b >= 1 && b <= 30) || (b >= 128 && b <= 191) || std::string_view("\"*/:<>\\|").find(ch) != std::string_view::npos)
+                ch = '_';
+        }
+    };
     std::vector<std::string> texts;
     for (int b = 0; b < 256; ++b) texts.push_back(std::string("a") + static_cast<char>(b) + "z");
     texts.push_back("  Take:5 \"A\"");
@@ -111,7 +128,7 @@ TEST(TextOutput, CleanNameUtf8MatchesTheByteCleaning) {
         for (const bool fill : {false, true}) {
             SCOPED_TRACE(::testing::PrintToString(text));
             std::string bytes = text;
-            clean_name(bytes, '"', fill);
+            clean_bytes(bytes, '"', fill);
             std::string utf8 = cp1252_to_utf8(text);
             clean_name_utf8(utf8, '"', fill);
             EXPECT_EQ(utf8, cp1252_to_utf8(bytes));

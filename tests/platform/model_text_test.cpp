@@ -77,6 +77,39 @@ TEST(ModelText, FirstCharacterUpperCased) {
     }
 }
 
+// Japanese, Korean and Chinese names live in the model as they are; an 8-bit list writes each
+// character it cannot hold as '_' and counts it.
+TEST(ModelText, CharactersBeyondTheCodePageAreKeptAndCountedWhenWritten) {
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    EXPECT_EQ(list_text_to_model(nihon, true), nihon);
+    EXPECT_EQ(utf8_text_to_model(nihon), nihon);
+    EXPECT_EQ(code_point_to_model(0x65E5), "\xE6\x97\xA5");
+    EXPECT_EQ(utf8_to_model(nihon + "/x"), nihon + "/x");
+    EXPECT_EQ(model_to_utf8(nihon), nihon);
+
+    struct Case { const char* name; std::string model; std::string bytes; int64_t lost; };
+    const Case cases[] = {
+        {"japanese_and_accent", nihon + " caf\xC3\xA9", "__ caf\xE9", 2},
+        {"korean",              "\xEB\x8C\x80\xEC\x82\xAC 1", "__ 1", 2},
+        {"emoji",               "\xF0\x9F\x8E\xB5", "_", 1},
+        {"code_page_only",      "\xE2\x82\xAC \xC5\xA0", "\x80 \x8A", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t lost = 5;  // added to, never reset
+        EXPECT_EQ(model_to_list_text(c.model, lost), c.bytes);
+        EXPECT_EQ(lost, 5 + c.lost);
+        EXPECT_EQ(list_text_length(c.model), c.bytes.size());
+    }
+    EXPECT_EQ(list_text_prefix(nihon + "x", 1), "\xE6\x97\xA5");  // never half a character
+    std::string path = nihon + "\\a.wav";
+    upper_case_first_character(path);
+    EXPECT_EQ(path, nihon + "\\a.wav");
+    EXPECT_GT(compare_model_text_nocase(nihon, "zz"), 0);  // after every letter of the code page
+    EXPECT_LT(compare_model_text_nocase("\xC3\xBF", nihon), 0);
+    EXPECT_EQ(compare_model_text_nocase(nihon, nihon), 0);
+}
+
 // The views sort names without regard to case, in the order of the code page.
 TEST(ModelText, NamesCompareWithoutCase) {
     struct Case { const char* name; std::string a; std::string b; int sign; };

@@ -11,6 +11,7 @@
 #include "formats/aes31/aes31_adl.hpp"
 #include "model/numbers.hpp"
 #include "model/project_ops.hpp"
+#include "platform/codepage.hpp"
 
 namespace rw::test {
 namespace {
@@ -157,10 +158,13 @@ TEST(Aes31RoundTrip, AWrittenProjectReadsBackAsItWas) {
 // Accented Windows-1252 names come through an ADL byte for byte: the list written from what was
 // read is the list that was read, and the names stay one byte per letter (never UTF-8).
 TEST(Aes31RoundTrip, AccentedNamesComeBackByteForByte) {
-    const std::string track = "Stra\xDF" "e \xC4rger";           // Straße Ärger
-    const std::string clip = "Caf\xE9 \xFC" "ber \xD8re";          // Café über Øre
-    const std::string marker = "Ger\xE4usch \xC9t\xE9";           // Geräusch Été
-    const std::string media = "Q:\\Ger\xE4usche \x80\\prise \xE9.wav";  // the euro sign in a path
+    // The names as the list holds them, and as the model does.
+    const std::string track_bytes = "Stra\xDF" "e \xC4rger";           // Straße Ärger
+    const std::string clip_bytes = "Caf\xE9 \xFC" "ber \xD8re";          // Café über Øre
+    const std::string marker_bytes = "Ger\xE4usch \xC9t\xE9";           // Geräusch Été
+    const std::string media_bytes = "Q:\\Ger\xE4usche \x80\\prise \xE9.wav";  // the euro sign in a path
+    const std::string track = cp1252_to_utf8(track_bytes), clip = cp1252_to_utf8(clip_bytes),
+                      marker = cp1252_to_utf8(marker_bytes), media = cp1252_to_utf8(media_bytes);
 
     TestSession a;
     Session& s = *a;
@@ -180,8 +184,9 @@ TEST(Aes31RoundTrip, AccentedNamesComeBackByteForByte) {
     p.marker_list.append(m);
 
     const std::string first = save_adl(s);
-    for (const std::string& name : {track, clip, marker})
+    for (const std::string& name : {track_bytes, clip_bytes, marker_bytes})
         EXPECT_NE(first.find(name), std::string::npos) << name;
+    EXPECT_EQ(s.save_report.unencodable_characters, 0);
 
     TestSession b;
     ASSERT_TRUE(load_adl(b, first));

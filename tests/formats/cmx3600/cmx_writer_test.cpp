@@ -370,8 +370,8 @@ TEST(CmxWriter, AccentedNamesAndReelsComeBackByteForByte) {
     ASSERT_TRUE(load_cmx(first, list));
     const auto clips = clips_of(tracks_of(first->project).at(0));
     ASSERT_EQ(clips.size(), 2u);
-    EXPECT_EQ(clips[0]->name, "Caf\xE9 \xFC" "ber");
-    EXPECT_EQ(clips[1]->name, "Stra\xDF" "e");
+    EXPECT_EQ(clips[0]->name, "Caf\xC3\xA9 \xC3\xBC" "ber");  // model text is UTF-8
+    EXPECT_EQ(clips[1]->name, "Stra\xC3\x9F" "e");
     EXPECT_EQ(clips[0]->rec_in, 10 * 60 * kSecond);  // the source time behind the accented reel
     EXPECT_EQ(clips[1]->play_in, kHour + 5 * kSecond);
     prepare_save(first);
