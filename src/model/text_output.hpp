@@ -56,14 +56,11 @@ void write_list_line(ByteSink& out, uint8_t indent, bool newline, std::string_vi
 // blanks go; every c goes; the name is cut to 180 characters; then the characters whose
 // Windows-1252 code is 1 to 30, '"', '*', '/', ':', '<', '>', '\', '|' or 128 to 191 become '_'
 // (0, 31 and 192 to 255 stay), and so do the C1 controls and bytes that are not UTF-8. Every
-// other character (Greek, Japanese ...) stays, for the lists that can hold it; clean_name_utf8.
+// other character (Greek, Japanese ...) stays, for the lists that can hold it. A name read from
+// a Windows-1252 list cleans to the UTF-8 of what the cleaning of its bytes always gave.
 void clean_name(std::string& text, char c, bool fill_empty_clip_names);
 
-// The same cleaning of a UTF-8 name, looking at characters instead of bytes: the cut keeps 180
-// characters, and a character of Windows-1252 is replaced when its byte would be, so that for
-// Windows-1252 text it gives what clean_name gives. The C1 controls the code page lacks and bytes
-// that are not UTF-8 become '_' as well; every other character (Greek, Japanese, Korean, Chinese
-// ...) stays, for the lists that can hold it.
+// The same cleaning; clean_name is this one.
 void clean_name_utf8(std::string& text, char c, bool fill_empty_clip_names);
 
 }  // namespace rw
