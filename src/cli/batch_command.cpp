@@ -125,6 +125,7 @@ void print_results_text(const std::vector<BatchResult>& results, std::ostream& o
             total.clips += r.report.clips;
             total.markers += r.report.markers;
             total.media += r.report.media;
+            total.unencodable_characters += r.report.unencodable_characters;
             for (const auto& [why, n] : r.report.removed) total.remove_clip(why, n);
         } else {
             const bool stopped = r.status == BatchResult::Status::not_run;

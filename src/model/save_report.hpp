@@ -32,7 +32,8 @@ struct SaveReport {
 
     void remove_clip(const std::string& reason, int64_t count = 1);
     int64_t removed_clips() const;
-    // "2 tracks, 5 clips, 1 marker and 3 media written; 4 clips removed (4 offline media)"
+    // "2 tracks, 5 clips, 1 marker and 3 media written; 4 clips removed (4 offline media); 2 characters
+    // the list cannot hold written as '_'" (the parts after the first only when they count)
     std::string summary() const;
 };
 

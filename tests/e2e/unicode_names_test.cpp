@@ -73,6 +73,7 @@ TEST_F(UnicodeNames, AListInAJapaneseFolderKeepsItsNamesInUnicodeLists) {
     const CommandOutcome saved = save("SaveNuendoXMLTrackArchive1", "again.xml");
     ASSERT_TRUE(saved.done()) << saved.reason;
     EXPECT_EQ(saved.report.unencodable_characters, 0);
+    EXPECT_EQ(saved.report.summary().find("cannot hold"), std::string::npos) << saved.report.summary();
     const std::string xml = test::read_file_bytes(dir / "again.xml");
     EXPECT_NE(xml.find("\"" + clip_name + "\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("\"" + track_name + " " + accented + "\""), std::string::npos) << xml;
@@ -99,6 +100,11 @@ TEST_F(UnicodeNames, AnEightBitListWritesWhatItCannotHoldAsUnderscoresAndCountsT
     EXPECT_GT(folders, 0);
     EXPECT_GT(track_names, 0);
     EXPECT_EQ(saved.report.unencodable_characters, 2 * (clip_names + folders + track_names)) << adl;
+    // The save says so.
+    EXPECT_NE(saved.report.summary().find("; " + std::to_string(saved.report.unencodable_characters) +
+                                          " characters the list cannot hold written as '_'"),
+              std::string::npos)
+        << saved.report.summary();
 }
 
 }  // namespace
