@@ -26,7 +26,7 @@ CommandResult export_cycle_markers_to_cmx(App& app, const CommandFiles& files) {
     const auto target = s.volumes.to_model(*chosen);
     if (!target) {
         report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                 "characters outside the Windows-1252 code page): " + *chosen);
+                                 "bytes that are not UTF-8): " + host_text_for_display(*chosen));
         return CommandResult::refused;
     }
     if (refuse_input_target(app, *target)) return CommandResult::refused;

@@ -46,11 +46,11 @@ FileDialog open_dialog(Session& s, const OpenFrame& f, bool multi) {
     return d;
 }
 
-// The chosen host file as a model path; reported when the code page cannot hold its name.
+// The chosen host file as a model path; reported when its name is not valid UTF-8.
 std::optional<std::string> model_path_of(Session& s, const std::string& host_path) {
     auto model = s.volumes.to_model(host_path);
     if (!model) report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                         "characters outside the Windows-1252 code page): " + host_path);
+                                         "bytes that are not UTF-8): " + host_text_for_display(host_path));
     return model;
 }
 

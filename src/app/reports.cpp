@@ -25,7 +25,7 @@ class Lines {
 public:
     explicit Lines(const Session& s) : utf_decode_(s.options.opt_UTF_DECODE) {}
     void operator()(std::string_view text) {
-        write_line(out_, 0, true, text, utf_decode_);
+        write_list_line(out_, 0, true, text, utf_decode_, lost_);
         last_.assign(text);
     }
     std::string take() { return out_.take(); }
@@ -34,6 +34,7 @@ public:
 private:
     ByteSink out_;
     bool utf_decode_;
+    int64_t lost_ = 0;  // a report is for reading; what its bytes cannot hold shows as '_'
     std::string last_;
 };
 
@@ -97,7 +98,7 @@ std::optional<std::string> choose_report_file(Session& s, const CommandFiles& fi
     auto model = s.volumes.to_model(*chosen);
     if (!model)
         report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has characters "
-                                 "outside the Windows-1252 code page): " + *chosen);
+                                 "that are not UTF-8): " + host_text_for_display(*chosen));
     return model;
 }
 

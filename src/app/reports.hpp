@@ -2,8 +2,8 @@
 // The three reports on the loaded project: the log file (a full dump: volumes, media, tracks,
 // clips, markers, the conforming state and the message log), the marker CSV (summary and one
 // line per marker) and the edits CSV (summary, one line per media file and per clip). All are
-// text in the system code page with CR LF line ends, written through write_line; nothing reads
-// them back.
+// Windows-1252 text (a character it lacks written as '_') with CR LF line ends, written through
+// write_list_line; nothing reads them back.
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // data. The core computes every label, row and enabled state here; the desktop program only puts
 // them into its widgets and the command line prints them, so both show the same project.
 //
-// Texts are model text (Windows-1252), like everything in the project.
+// Texts are model text (UTF-8), like everything in the project.
 //
 // A front end keeps one ProjectViews for its main window. fill_views and reset_views are the
 // whole refresh after a command; the per-page functions (info_page, file_rows, ...) compute one
@@ -164,7 +164,7 @@ std::string curve_word(uint32_t fade_length, std::string_view curve, int32_t sha
 // "488 kB" below 1048576 bytes, else whole megabytes: "2 MB".
 std::string file_size_text(int64_t bytes);
 
-// Sorts rows by one column, without regard to case (Windows-1252 letters), or by the integer
+// Sorts rows by one column, without regard to case (compare_model_text_nocase), or by the integer
 // value of the texts with `numeric`. Rows that compare equal keep their order.
 void sort_rows(std::vector<ViewRow>& rows, std::size_t column, bool ascending, bool numeric = false);
 

@@ -7,6 +7,7 @@
 #include "model/numbers.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -16,30 +17,6 @@ std::string num(int64_t v) { return std::to_string(v); }
 // A project time: timecode or the sample count, as the clip and automation lists show it.
 std::string time_cell(const Project& p, int64_t samples) {
     return p.show_timecode ? format_timecode(p, samples) : num(samples);
-}
-
-// Windows-1252 case folding to lower case: ASCII, the Latin-1 letters (not × and ß) and the
-// four pairs that the code page keeps in 0x80..0x9F.
-unsigned char fold(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    switch (c) {
-        case 0x8A: return 0x9A;  // Š
-        case 0x8C: return 0x9C;  // Œ
-        case 0x8E: return 0x9E;  // Ž
-        case 0x9F: return 0xFF;  // Ÿ
-        default: return c;
-    }
-}
-
-int compare_nocase(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = fold(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // The curve text as the readers store it, with the double quotes around it, or without them.
@@ -265,7 +242,7 @@ void sort_rows(std::vector<ViewRow>& rows, std::size_t column, bool ascending, b
         return;
     }
     std::stable_sort(rows.begin(), rows.end(), [column, ascending](const ViewRow& a, const ViewRow& b) {
-        const int r = compare_nocase(cell(a, column), cell(b, column));
+        const int r = compare_model_text_nocase(cell(a, column), cell(b, column));
         return ascending ? r < 0 : r > 0;
     });
 }

@@ -27,7 +27,7 @@ CommandResult export_markers_to_vip(App& app, const std::function<void(tracklist
     const auto source = s.volumes.to_model(chosen.front());
     if (!source) {
         report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                 "characters outside the Windows-1252 code page): " + chosen.front());
+                                 "bytes that are not UTF-8): " + host_text_for_display(chosen.front()));
         return CommandResult::refused;
     }
 
@@ -45,7 +45,7 @@ CommandResult export_markers_to_vip(App& app, const std::function<void(tracklist
     const auto target = s.volumes.to_model(*target_host);
     if (!target) {
         report_io_error(s, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                 "characters outside the Windows-1252 code page): " + *target_host);
+                                 "bytes that are not UTF-8): " + host_text_for_display(*target_host));
         return CommandResult::refused;
     }
 

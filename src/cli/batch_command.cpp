@@ -110,7 +110,7 @@ void print_results_json(const std::vector<BatchResult>& results, std::ostream& o
         o["log"] = r.log;
         list.push_back(std::move(o));
     }
-    out << list.dump(2) << "\n";
+    out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";  // a stray byte as U+FFFD
 }
 
 // One line per input, then the counts and what the converted lists hold together.
@@ -125,6 +125,7 @@ void print_results_text(const std::vector<BatchResult>& results, std::ostream& o
             total.clips += r.report.clips;
             total.markers += r.report.markers;
             total.media += r.report.media;
+            total.unencodable_characters += r.report.unencodable_characters;
             for (const auto& [why, n] : r.report.removed) total.remove_clip(why, n);
         } else {
             const bool stopped = r.status == BatchResult::Status::not_run;

@@ -11,6 +11,7 @@
 #include "media/viewer.hpp"
 #include "model/numbers.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::cli {
 namespace {
@@ -165,7 +166,7 @@ int write_names(MediaToolRun& run, BwfViewer& viewer, const BwfRequest& request,
     out << "channel names written: " << counts.written << ", mono files without a channel name: " << counts.skipped
         << ", failed: " << counts.failed.size() << "\n";
     for (size_t k = 0; k < counts.failed.size(); ++k)
-        out << "Error in " << run.host_path(counts.failed[k]) << ": " << cp1252_to_utf8(counts.reasons[k]) << "\n";
+        out << "Error in " << run.host_path(counts.failed[k]) << ": " << model_to_utf8(counts.reasons[k]) << "\n";
     return counts.failed.empty() ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@
 #include "model/session.hpp"
 #include "model/timecode.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/settings_store.hpp"
 
 namespace rw::cli {
@@ -167,17 +168,17 @@ bool start_cli_session(Session& session, const std::vector<std::string>& sets,
     const StartUpReport report = start_up_session(session, settings_file_path(), [&](Options& o) {
         for (const auto& s : sets) {
             const auto eq = s.find('=');
-            const auto text = utf8_to_cp1252(eq == std::string::npos ? "" : s.substr(eq + 1));
+            const auto text = utf8_to_model(eq == std::string::npos ? "" : s.substr(eq + 1));
             const std::string error = eq == std::string::npos ? "--set takes NAME=VALUE, not \"" + s + "\""
-                                      : !text ? "--set " + s + ": the value has characters outside Windows-1252"
+                                      : !text ? "--set " + s + ": the value is not valid UTF-8"
                                               : set_option(o, s.substr(0, eq), *text);
             if (!error.empty() && problem.empty()) problem = error;
         }
         for (const auto& v : volumes) o.opt_volume_map += (o.opt_volume_map.empty() ? "" : ";") + with_absolute_folder(v);
     });
     if (!report.settings_error.empty())
-        say("the settings file could not be read, defaults are used: " + cp1252_to_utf8(report.settings_error));
-    if (!report.volume_problems.empty()) say("volume map: " + cp1252_to_utf8(report.volume_problems));
+        say("the settings file could not be read, defaults are used: " + model_to_utf8(report.settings_error));
+    if (!report.volume_problems.empty()) say("volume map: " + model_to_utf8(report.volume_problems));
     if (!problem.empty()) {
         say(problem);
         return false;

@@ -4,6 +4,7 @@
 
 #include "cli/interrupt.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::cli {
 
@@ -28,7 +29,7 @@ namespace {
 // Model text to UTF-8 with the CR LF of message texts as plain line ends.
 std::string printable(const std::string& text) {
     std::string out;
-    for (char c : cp1252_to_utf8(text))
+    for (char c : model_to_utf8(text))
         if (c != '\r') out += c;
     return out;
 }

@@ -13,11 +13,12 @@
 #include "conform/conform_controls.hpp"
 #include "model/session.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::cli {
 namespace {
 
-std::string out_text(const std::string& model_text) { return cp1252_to_utf8(model_text); }
+std::string out_text(const std::string& model_text) { return model_to_utf8(model_text); }
 
 void print_rows(const Session& s, std::ostream& out) {
     out << "Current EDL audio files;locate in;Tracks;Takes;files in folder\n";

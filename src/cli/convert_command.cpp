@@ -24,6 +24,7 @@
 #include "model/session.hpp"
 #include "model/timecode.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 #include "platform/settings_store.hpp"
 
@@ -142,7 +143,7 @@ std::function<void(Options&, const OptionsRequest&)> save_options_step(const Con
         if (args.rename) {
             o.opt_rename_active = true;
             o.rename_mode = *args.rename;
-            o.new_audio_file_name = utf8_to_cp1252(args.new_name).value_or(o.new_audio_file_name);
+            o.new_audio_file_name = utf8_to_model(args.new_name).value_or(o.new_audio_file_name);
         }
         if (args.extension == "wav2bwf") o.opt_change_extension = 1;
         if (args.extension == "bwf2wav") o.opt_change_extension = 2;
@@ -211,7 +212,7 @@ int save_list(Run& run, const ConvertArgs& args, const NamedFormat& target, cons
         return 1;
     }
     if (!run.finished("save " + args.output, outcome)) return 1;
-    const std::string written = s.volumes.to_host(s.project.save_file_name).value_or(cp1252_to_utf8(s.project.save_file_name));
+    const std::string written = s.volumes.to_host(s.project.save_file_name).value_or(model_to_utf8(s.project.save_file_name));
     if (!args.load.quiet) say(written + ": " + report.summary());
     out << written << "\n";
     if (input_clips > 0 && report.clips == 0 && !args.allow_empty) {
@@ -255,8 +256,8 @@ ConvertOutcome convert(const ConvertArgs& args, std::ostream& out, std::ostream&
     answers.options_step = save_options_step(args, target);
     Run run(args.load, err, say, std::move(answers));
     host = &run.host();
-    if (!utf8_to_cp1252(args.new_name)) {
-        say("--new-name has characters outside Windows-1252");
+    if (!utf8_to_model(args.new_name)) {
+        say("--new-name is not valid UTF-8");
         return ended(2);
     }
     if (!run.start(args.load)) return ended(2);
@@ -296,7 +297,7 @@ int run_info(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     if (args.tracks) text += "\n" + render_tracks(run.session().project, app.views);
     if (args.markers) text += "\n" + render_markers(app.views);
     if (!text.empty() && text.back() != '\n') text += '\n';
-    out << cp1252_to_utf8(text);
+    out << model_to_utf8(text);
     return 0;
 }
 

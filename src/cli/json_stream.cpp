@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::cli {
 
@@ -81,6 +82,18 @@ void JsonStream::quoted(std::string_view utf8) {
     size_t run = 0;  // start of the bytes that need no escape
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            // JSON is UTF-8: a byte that is not (a host name from a Latin-1 system) shows as U+FFFD.
+            const Utf8Char ch = utf8_char_at(utf8, i);
+            if (ch.valid) {
+                i += ch.length - 1;
+                continue;
+            }
+            buffer_.append(utf8.substr(run, i - run));
+            buffer_ += "\xEF\xBF\xBD";
+            run = i + 1;
+            continue;
+        }
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         buffer_.append(utf8.substr(run, i - run));
         run = i + 1;
@@ -104,16 +117,7 @@ void JsonStream::quoted(std::string_view utf8) {
     raw("\"");
 }
 
-void JsonStream::model_text(std::string_view cp1252) {
-    // Plain ASCII (almost every field) needs no conversion.
-    for (char c : cp1252) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            text(cp1252_to_utf8(cp1252));
-            return;
-        }
-    }
-    text(cp1252);
-}
+void JsonStream::model_text(std::string_view text_of_model) { text(model_to_utf8(text_of_model)); }
 
 void JsonStream::number(int64_t v) {
     before_value();

@@ -2,7 +2,7 @@
 // JSON written as it is made, into a buffer that goes to the stream every 64 KiB: a document of
 // any size takes no more memory than the buffer. The layout is that of nlohmann's dump(2) (two
 // blanks per level, one member or element per line). Texts are given in UTF-8 and escaped here;
-// model text (Windows-1252) goes through `model_text`.
+// model text goes through `model_text`.
 
 #include <cstdint>
 #include <ostream>
@@ -27,7 +27,7 @@ public:
     void key(std::string_view name);
 
     void text(std::string_view utf8);
-    void model_text(std::string_view cp1252);
+    void model_text(std::string_view text_of_model);
     void number(int64_t v);
     void number(double v);  // NaN and infinities are null, as nlohmann writes them
     void null();

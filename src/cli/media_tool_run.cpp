@@ -9,11 +9,12 @@
 #include "cli/cli_common.hpp"
 #include "cli/interrupt.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/settings_store.hpp"
 
 namespace rw::cli {
 
-std::string utf8(const std::string& model_text) { return cp1252_to_utf8(model_text); }
+std::string utf8(const std::string& model_text) { return model_to_utf8(model_text); }
 
 MediaToolRun::MediaToolRun(const char* command, std::ostream& err, CliAnswers answers)
     : command_(command),
@@ -40,8 +41,8 @@ std::optional<std::string> MediaToolRun::model_path(const std::string& given, bo
     const std::string host = absolute(given);
     auto model = session_.volumes.to_model(host);
     if (!model) {
-        if (!utf8_to_cp1252(host))
-            complain(given + ": Windows-1252 cannot hold this name");
+        if (!utf8_to_model(host))
+            complain(given + ": this name is not valid UTF-8");
         else
             complain(given + ": no drive letter of the volume map holds this path (see --volume)");
         return std::nullopt;

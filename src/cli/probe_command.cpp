@@ -14,6 +14,7 @@
 #include "media/header_reader.hpp"
 #include "model/session.hpp"
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw::cli {
@@ -75,7 +76,7 @@ std::vector<Field> fields_of(const audioliste& r, int64_t channels) {
 // host's own text.
 std::string text_of(const Field& f, const audioliste& r, bool host_path) {
     const std::string& text = *std::get<const std::string*>(f.value);
-    return host_path && &text == &r.file_path ? text : cp1252_to_utf8(text);
+    return host_path && &text == &r.file_path ? text : model_to_utf8(text);
 }
 
 void print_block(std::ostream& out, const audioliste& r, int64_t channels, bool host_path) {
@@ -96,7 +97,7 @@ nlohmann::ordered_json json_of(const audioliste& r, int64_t channels, bool host_
     return object;
 }
 
-std::string display(const std::string& model_text) { return cp1252_to_utf8(model_text); }
+std::string display(const std::string& model_text) { return model_to_utf8(model_text); }
 
 }  // namespace
 
@@ -126,8 +127,8 @@ int run_probe(const ProbeRequest& request, std::ostream& out, std::ostream& err)
             record.offline = 1;
             record.file_path = given;
             host_named = true;
-            if (!utf8_to_cp1252(host_path))
-                err << given << ": Windows-1252 cannot hold this name; the file is not read (offline)\n";
+            if (!utf8_to_model(host_path))
+                err << given << ": this name is not valid UTF-8; the file is not read (offline)\n";
             else
                 err << given << ": no drive letter of the volume map holds this folder; the file is not read (offline)\n";
         } else {
@@ -152,7 +153,7 @@ int run_probe(const ProbeRequest& request, std::ostream& out, std::ostream& err)
         }
         first = false;
     }
-    if (request.json) out << array.dump(2) << "\n";
+    if (request.json) out << array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";  // a stray byte as U+FFFD
     return all_online ? 0 : 1;
 }
 

@@ -86,7 +86,7 @@ int run_split(const SplitRequest& request, std::ostream& out, std::ostream& err)
             }
         }
     }
-    if (request.json) out << array.dump(2) << "\n";
+    if (request.json) out << array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";  // a stray byte as U+FFFD
     if (stopped) {
         run.complain(interrupted_after_split ? "stopped (Ctrl+C); the files split before it stay"
                                              : "stopped (Ctrl+C); the file being split was removed again");

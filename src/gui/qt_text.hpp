@@ -1,27 +1,27 @@
 #pragma once
-// Text at the edge between the core and Qt. Model text (labels, cells, messages) is Windows-1252;
-// host paths are UTF-8. Nothing else in the GUI converts text.
+// Text at the edge between the core and Qt. Model text (labels, cells, messages) is UTF-8, as are
+// host paths. Nothing else in the GUI converts text.
 
 #include <QString>
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::gui {
 
 // Model text for a widget.
 inline QString qt_text(std::string_view model) {
-    const std::string utf8 = cp1252_to_utf8(model);
+    const std::string utf8 = model_to_utf8(model);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Widget text back to model text; characters Windows-1252 cannot hold become '?'.
+// Widget text back to model text; characters the model cannot hold become '?'.
 inline std::string model_text(const QString& text) {
-    if (auto cp = utf8_to_cp1252(text.toStdString())) return *cp;
+    if (auto m = utf8_to_model(text.toStdString())) return *m;
     std::string out;
     for (const QChar c : text) {
-        const auto one = utf8_to_cp1252(QString(c).toStdString());
+        const auto one = utf8_to_model(QString(c).toStdString());
         out += one ? *one : std::string("?");
     }
     return out;

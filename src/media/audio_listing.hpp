@@ -23,7 +23,7 @@ bool is_listed_audio_name(std::string_view file_name);
 // again through a link is entered once only.
 struct AudioFolder {
     std::vector<std::string> files;  // model paths
-    // Names below the folder that Windows-1252 cannot hold (host paths): not listed.
+    // Names below the folder that are not valid UTF-8 (host paths): not listed.
     std::vector<std::string> unrepresentable;
     // Audio names that are pipes, devices or sockets (model paths): not listed, never opened.
     std::vector<std::string> not_files;
@@ -39,7 +39,7 @@ std::optional<std::vector<std::string>> audio_files_to_list(Session& session, co
 // The folder chooser with its prompt, starting at `folder` (a model path; the chooser starts with
 // nothing preselected when it is empty or has no host path). On OK `folder` becomes the chosen
 // folder, always ending in "\\"; false on Cancel, when `folder` only gains the trailing "\\". A
-// folder outside every mapped volume, or with a name Windows-1252 cannot hold, is refused with a
+// folder outside every mapped volume, or with a name that is not valid UTF-8, is refused with a
 // message and counts as a Cancel.
 bool choose_model_folder(Session& session, const std::string& prompt, std::string& folder);
 

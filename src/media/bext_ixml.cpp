@@ -9,6 +9,7 @@
 #include "media/header_file.hpp"
 #include "model/session.hpp"
 #include "model/text_output.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw::header_detail {
 namespace {
@@ -141,11 +142,11 @@ std::string read_text_line(HeaderFile& file, uint64_t limit) {
         for (char c : piece) {
             if (leading && (c == ' ' || c == '\t' || c == '\r')) continue;
             leading = false;
-            if (c == '\0' || c == '\n' || c == '\t') return trim_line_end(line);
+            if (c == '\0' || c == '\n' || c == '\t') return list_text_to_model(trim_line_end(line), false);
             if (line.size() < text_line_limit) line += c;
         }
     }
-    return trim_line_end(line);
+    return list_text_to_model(trim_line_end(line), false);
 }
 
 bool starts_at(const std::string& text, size_t i, std::string_view tag) {
@@ -208,8 +209,10 @@ void read_ixml(HeaderRead& read) {
     if (size > ixml_read_limit)
         read.log("iXML Chunk of " + std::to_string(size) + " bytes, only the first " +
                  std::to_string(ixml_read_limit) + " read in file " + read.path);
-    std::string text = file.take(std::min<uint64_t>(size, ixml_read_limit));
-    if (text.size() == size) {
+    std::string raw = file.take(std::min<uint64_t>(size, ixml_read_limit));
+    const bool whole = raw.size() == size;
+    std::string text = list_text_to_model(std::move(raw), false);
+    if (whole) {
         std::erase(text, '\n');
         std::erase(text, '\t');
         if (!text.empty()) text.erase(0, 1);  // the "<" of the first tag
@@ -275,7 +278,7 @@ void read_aiff_bext(HeaderRead& read) {
     HeaderFile& file = read.file;
     audioliste& r = read.record;
     const uint64_t block = file.pos();
-    read_aiff_description(r, file.take_exact(description_size));
+    read_aiff_description(r, list_text_to_model(file.take_exact(description_size), false));
     spaces_to_underscores(r.tape);
 
     file.seek(block + description_size);

@@ -10,6 +10,7 @@
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -23,7 +24,7 @@ bool in_folder(const std::string& path, const std::string& folder) {
     return equal_ignoring_case(without_separator(model_folder(path)), without_separator(folder));
 }
 
-bool long_name(const std::string& path) { return model_file_name(path).size() >= 32; }
+bool long_name(const std::string& path) { return list_text_length(model_file_name(path)) >= 32; }
 
 // For each record: does an earlier record (a file_index not above its own) have the same file
 // name? Same names in one folder would overwrite each other, and Pro Tools tells files by name.

@@ -125,7 +125,7 @@ bool same_id(std::string_view a, std::string_view b);              // exact
 bool same_id_ignoring_case(std::string_view a, std::string_view b);  // ASCII letters
 // ASCII letters to upper case; other bytes stay.
 std::string upper_ascii(std::string text);
-// The text up to its first zero byte.
+// A text field of a header, up to its first zero byte, as model text.
 std::string up_to_zero(std::string_view text);
 
 // The format readers; each starts right after the 12-byte form header.

@@ -6,6 +6,7 @@
 #include "media/header_file.hpp"
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace header_detail {
@@ -92,7 +93,7 @@ std::string upper_ascii(std::string text) {
     return text;
 }
 
-std::string up_to_zero(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string up_to_zero(std::string_view text) { return list_text_to_model(text.substr(0, text.find('\0')), false); }
 
 }  // namespace header_detail
 

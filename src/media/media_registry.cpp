@@ -6,23 +6,10 @@
 #include "media/header_reader.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
-
-// Upper case of one Windows-1252 letter, as the system's own upper-casing gives it.
-char upper_cp1252(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
-    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
-    switch (b) {
-        case 0x9A: return static_cast<char>(0x8A);  // s caron
-        case 0x9C: return static_cast<char>(0x8C);  // oe
-        case 0x9E: return static_cast<char>(0x8E);  // z caron
-        case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
-        default: return c;
-    }
-}
 
 void show_load_progress(Session& session, int percent, int64_t index, const std::string& path) {
     // Once per clip of a list: the text is put together in one buffer.
@@ -61,7 +48,7 @@ audioliste* add_media_file(Session& session, RecordList<audioliste>& list, NewMe
         session.host.status(0, "bad filename! ID " + std::to_string(p.media_counter));
         path = "!?";
     }
-    path[0] = upper_cp1252(path[0]);
+    upper_case_first_character(path);
     r.file_path = path;
     r.orig_file_path = path;
 

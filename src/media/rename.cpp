@@ -8,6 +8,7 @@
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 
@@ -45,7 +46,7 @@ int rename_export_files(Session& session) {
         const std::string extension = model_extension(old_path);
         std::string path = old_path;
 
-        if (o.opt_rename_active || (o.opt_short_file_names && file.size() > 31)) {
+        if (o.opt_rename_active || (o.opt_short_file_names && list_text_length(file) > 31)) {
             const auto it = first_clip.find(r->file_index);
             if (it != first_clip.end()) {
                 const std::string clip = clip_name_as_file_name(it->second->name);

@@ -8,6 +8,7 @@
 #include "media/unique_file_name.hpp"
 #include "model/project_ops.hpp"
 #include "model/session.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -249,7 +250,8 @@ private:
             body.replace(0, std::min(body.size(), description_size), description, 0,
                          std::min(body.size(), description_size));
             if (body.size() > originator_reference_offset) {
-                std::string reference = channel_name(record_, channel).substr(0, originator_reference_size);
+                int64_t lost = 0;  // what the field's bytes cannot hold is written as '_'
+                std::string reference = model_to_list_text(channel_name(record_, channel), lost).substr(0, originator_reference_size);
                 reference.resize(originator_reference_size, '\0');
                 const size_t n = body.size() - originator_reference_offset;
                 body.replace(originator_reference_offset, n, reference, 0, n);
@@ -356,13 +358,16 @@ std::string split_bext_description(const audioliste& r, int channel) {
     std::string text = "dSPEED=" + r.speed + "\r\n" + "dUBITS=" + r.user_bits + "\r\n" + "dSCENE=" + r.scene + "\r\n" +
                        "dTAKE=" + r.take + "\r\n" + "dTAPE=" + r.tape + "\r\n" + "dTAG=" + r.tag + "\r\n" + "dTRK" +
                        std::to_string(channel) + "=" + channel_name(r, channel) + "\r\n" + "dNOTE=" + r.notes + "\r\n";
-    text.resize(description_size, '\0');
-    return text;
+    int64_t lost = 0;  // what the field's bytes cannot hold is written as '_'
+    std::string bytes = model_to_list_text(text, lost);
+    bytes.resize(description_size, '\0');
+    return bytes;
 }
 
 std::string split_ixml_text(const audioliste& r, int channel) {
     const std::string rate = std::to_string(r.sample_rate);
-    return "<BWFXML>\r\n\t<SCENE>" + r.scene + "</SCENE>\r\n" + "\t<TAKE>" + r.take + "</TAKE>\r\n" + "\t<TAPE>" +
+    int64_t lost = 0;  // what the chunk's bytes cannot hold is written as '_'
+    return model_to_list_text("<BWFXML>\r\n\t<SCENE>" + r.scene + "</SCENE>\r\n" + "\t<TAKE>" + r.take + "</TAKE>\r\n" + "\t<TAPE>" +
            r.tape + "</TAPE>\r\n" + "\t<UBITS>" + r.user_bits + "</UBITS>\r\n" + "\t<NOTE>" + r.notes +
            "</NOTE>\r\n" + "\t<SPEED>\r\n\t\t<MASTER_SPEED>" + speed_number(r.speed) + "/1</MASTER_SPEED>\r\n" +
            "\t\t<FILE_SAMPLE_RATE>" + rate + "</FILE_SAMPLE_RATE>\r\n" + "\t\t<AUDIO_BIT_DEPTH>" +
@@ -373,7 +378,7 @@ std::string split_ixml_text(const audioliste& r, int channel) {
            "</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>\r\n\t</SPEED>\r\n" +
            "\t<TRACK_LIST>\r\n\t\t<TRACK>\r\n\t\t\t<CHANNEL_INDEX>" + std::to_string(channel) +
            "</CHANNEL_INDEX>\r\n" + "\t\t\t<NAME>" + channel_name(r, channel) + "</NAME>\r\n" +
-           "\t\t</TRACK>\r\n\t\t<TRACK_COUNT>1</TRACK_COUNT>\r\n\t</TRACK_LIST>\r\n" + "</BWFXML>" + "\r\n";
+           "\t\t</TRACK>\r\n\t\t<TRACK_COUNT>1</TRACK_COUNT>\r\n\t</TRACK_LIST>\r\n" + "</BWFXML>" + "\r\n", lost);
 }
 
 int split_to_mono(Session& session, audioliste& record, const std::string& destination_base,

@@ -67,7 +67,7 @@ public:
     // Lists a folder (model path): clears the list, then one row per WAV, BWF or AIF* file, the
     // sub folders' files where they are met. A break request ends the listing (and is cleared).
     // A folder that cannot be listed is reported in a message box ("Attention") and gives false;
-    // names that Windows-1252 cannot hold are logged and left out.
+    // names that are not valid UTF-8 are logged and left out.
     bool list_folder(const std::string& folder, bool sub_folders);
 
     // Adds one file as a row without clearing the list (the command line's file arguments).

@@ -4,6 +4,7 @@
 
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -26,7 +27,7 @@ void unique_file_name(Session& session, std::string& path, const std::string& ex
     const std::string folder_part = base.substr(0, base.size() - model_file_name(base).size());
     const std::string base_name = model_file_name(base);
     const bool numbered = extension.empty();
-    const bool shorten = session.options.opt_short_file_names && (base_name + extension).size() >= 32;
+    const bool shorten = session.options.opt_short_file_names && list_text_length(base_name + extension) >= 32;
 
     // The name of try n (n = 0 is the plain name).
     auto candidate = [&](long n) -> std::string {
@@ -38,7 +39,7 @@ void unique_file_name(Session& session, std::string& path, const std::string& ex
         const long number = numbered ? n + 1 : n;
         const std::string digits = std::to_string(number);
         const long keep = (n == 0 ? 28L : 26L) - static_cast<long>(digits.size()) - static_cast<long>(extension.size());
-        const std::string cut = base_name.substr(0, static_cast<size_t>(std::max(0L, keep)));
+        const std::string cut(list_text_prefix(base_name, static_cast<size_t>(std::max(0L, keep))));
         return folder_part + cut + "#" + digits + extension;
     };
 

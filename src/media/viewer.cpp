@@ -8,6 +8,7 @@
 #include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -59,7 +60,8 @@ ChannelReferenceResult write_channel_reference(Session& session, const audiolist
         if (count.u16le() != 1 || !count.ok()) return failed("the file is not mono");
         field_offset = bext.body_offset + originator_reference_offset;
     }
-    std::string field = name.substr(0, originator_reference_size);
+    int64_t lost = 0;  // what the field's bytes cannot hold is written as '_'
+    std::string field = model_to_list_text(name, lost).substr(0, originator_reference_size);
     field.resize(originator_reference_size, '\0');
     const FileStatus patched = session.files.patch_file(record.file_path, field_offset, field);
     return patched.ok() ? ChannelReferenceResult::written : failed(patched.message);
@@ -90,7 +92,7 @@ bool BwfViewer::browse(bool sub_folders) {
         const auto model = s_.volumes.to_model(chosen.front());
         if (!model) {
             report_io_error(s_, true, "The file name cannot be used (no mapped drive holds it, or its name has "
-                                      "characters outside the Windows-1252 code page): " + chosen.front());
+                                      "bytes that are not UTF-8): " + host_text_for_display(chosen.front()));
             return false;
         }
         s_.project.save_file_name = *model;
@@ -181,7 +183,7 @@ std::optional<std::string> BwfViewer::save_csv() {
     const auto path = s_.volumes.to_model(*chosen);
     if (!path) {
         report_io_error(s_, true, "The file name cannot be used (no mapped drive holds it, or its name has characters "
-                                  "outside the Windows-1252 code page): " + *chosen);
+                                  "that are not UTF-8): " + host_text_for_display(*chosen));
         return std::nullopt;
     }
     s_.status("creating CSV file ...");

@@ -12,7 +12,7 @@
 #include "model/text_input.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -42,16 +42,13 @@ private:
     size_t pos_ = 0;
 };
 
-std::string decoded(const Session& s, std::string text) {
-    if (!s.options.opt_UTF_DECODE) return text;
-    auto cp = utf8_to_cp1252(text);
-    return cp ? std::move(*cp) : text;
-}
+std::string decoded(const Session& s, std::string text) { return list_text_to_model(std::move(text), s.options.opt_UTF_DECODE); }
 
 // A line as the field reader reads it up to its LF: blanks, TABs and CRs in front skipped, ended
 // by a TAB, trailing blanks removed.
 std::string line_text(const Session& s, std::string_view line) {
     TextInput in = TextInput::over(line);
+    in.set_raw_fields(true);  // decoded below, without the entities of the list readers
     return decoded(s, read_field(in, '\n'));
 }
 
@@ -62,7 +59,9 @@ bool starts_with(std::string_view text, std::string_view start) { return text.su
 class Fields {
 public:
     Fields(const Session& s, std::string_view line, char separator)
-        : s_(s), in_(TextInput::over(line)), separator_(separator) {}
+        : s_(s), in_(TextInput::over(line)), separator_(separator) {
+        in_.set_raw_fields(true);  // decoded by text(), without the entities of the list readers
+    }
     std::string text() { return decoded(s_, read_field(in_, separator_)); }
     int64_t number() { return parse_int64_text(text()); }
     int32_t bounded(int64_t low, int64_t high) { return static_cast<int32_t>(std::clamp(number(), low, high)); }
@@ -247,7 +246,8 @@ std::string viewer_csv_text(Session& session, const RecordList<audioliste>& reco
     const bool utf = session.options.opt_UTF_DECODE;
     const char separator = session.options.csv_separator();
     ByteSink out;
-    const auto line = [&](std::string_view text) { write_line(out, 0, true, text, utf); };
+    int64_t lost = 0;  // the list is for reading; what its bytes cannot hold shows as '_'
+    const auto line = [&](std::string_view text) { write_list_line(out, 0, true, text, utf, lost); };
     line(hyphens);
     line("Reelwrangler Version 6");
     line(local_time_text(session.services, "%x") + ";" + local_time_text(session.services, "%X"));

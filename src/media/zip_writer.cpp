@@ -10,6 +10,7 @@
 #include "model/byte_writer.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -230,7 +231,8 @@ void TZip::add_file(const std::string& path) {
         relative = path.substr(base_folder_.size());
     else
         relative = model_file_name(path);
-    std::string name = zip_entry_name(relative);
+    int64_t lost = 0;  // a character the archive's code page lacks is named with '_'
+    std::string name = zip_entry_name(model_to_list_text(relative, lost));
     // The name's length field holds 16 bits; the central directory keeps at most 255 characters,
     // and the local header must name the entry alike.
     if (name.size() > 255) name.resize(255);

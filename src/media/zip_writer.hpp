@@ -136,9 +136,9 @@ protected:
     int execute() override;
 };
 
-// An entry name from a model path's text: '\' becomes '/', and each byte 0x80-0xFF is translated
-// from Windows code page 1252 to DOS code page 437 (letters 437 lacks become their plain letter,
-// other characters a space).
+// An entry name from a model path as Windows-1252 bytes (model_to_list_text): '\' becomes '/',
+// and each byte 0x80-0xFF is translated from Windows code page 1252 to DOS code page 437 (letters
+// 437 lacks become their plain letter, other characters a space).
 std::string zip_entry_name(std::string_view cp1252_name);
 
 class TZip {

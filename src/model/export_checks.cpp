@@ -5,6 +5,7 @@
 #include "model/numbers.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 
@@ -18,7 +19,7 @@ ExportCheckResult export_checks(const Session& session, std::string_view select_
     for (const audioliste* m : each(p.export_media_list.head())) {
         ++n.files;
         const std::string name = model_file_name(m->file_path);
-        if (name.size() >= 32) ++n.long_names;
+        if (list_text_length(name) >= 32) ++n.long_names;
         if (m->multichannel) ++n.multichannel;
         if (m->channels > 2) ++n.more_than_two_channels;
         if (m->bits != p.project_bit_depth) ++n.other_bit_depth;

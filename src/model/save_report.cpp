@@ -37,6 +37,8 @@ std::string SaveReport::summary() const {
             text += (k ? ", " : "") + std::to_string(removed[k].second) + " " + removed[k].first;
         text += ")";
     }
+    if (unencodable_characters > 0)
+        text += "; " + counted(unencodable_characters, "character", "characters") + " the list cannot hold written as '_'";
     return text;
 }
 

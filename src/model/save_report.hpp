@@ -24,12 +24,16 @@ struct SaveReport {
     int64_t media = 0;
     // Clips of the selected tracks that the list does not hold, per reason, in the order first met.
     std::vector<std::pair<std::string, int64_t>> removed;
+    // Characters of names, paths and comments that the list's encoding cannot hold (a Japanese
+    // name in a Windows-1252 list): each was written as '_'.
+    int64_t unencodable_characters = 0;
     // The writer finished and the list is under its final name.
     bool saved = false;
 
     void remove_clip(const std::string& reason, int64_t count = 1);
     int64_t removed_clips() const;
-    // "2 tracks, 5 clips, 1 marker and 3 media written; 4 clips removed (4 offline media)"
+    // "2 tracks, 5 clips, 1 marker and 3 media written; 4 clips removed (4 offline media); 2 characters
+    // the list cannot hold written as '_'" (the parts after the first only when they count)
     std::string summary() const;
 };
 

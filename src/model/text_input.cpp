@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 
@@ -31,6 +31,7 @@ TextInput& TextInput::operator=(TextInput&& other) noexcept {
     last_count_ = other.last_count_;
     last_byte_ = other.last_byte_;
     utf_decode_ = other.utf_decode_;
+    raw_fields_ = other.raw_fields_;
     io_result_ = other.io_result_;
     other.data_ = {};
     other.pos_ = 0;
@@ -51,13 +52,10 @@ void TextInput::seek(size_t offset) {
 
 namespace {
 
-// Decodes a finished field from UTF-8 when the option is on; plain ASCII needs no work.
+// A finished field as model text.
 std::string finish(const TextInput& in, std::string text) {
-    if (!in.utf_decode()) return text;
-    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return text;
-    if (auto decoded = utf8_to_cp1252(text)) return std::move(*decoded);
-    return text;
+    if (in.raw_fields()) return text;
+    return list_text_to_model(std::move(text), in.utf_decode());
 }
 
 bool never_kept(int c) { return c == '\t' || c == '\n' || c == '\r' || c == 0; }

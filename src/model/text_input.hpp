@@ -6,9 +6,9 @@
 // byte that ends it (the delimiter, LF or TAB), ends at the end of the input in every state and
 // reads every byte at most once.
 //
-// Text stays 8-bit Windows-1252. With UTF-8 decoding on, every field a reader returns is
-// decoded from UTF-8; a field that is not valid UTF-8 (or holds a character Windows-1252 lacks)
-// is returned as read.
+// The bytes are read as they stand; every field a reader returns is model text (UTF-8), decoded
+// from Windows-1252, or with UTF-8 decoding on kept as UTF-8 when it is valid UTF-8 (a field that
+// is not is read as Windows-1252).
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +82,11 @@ public:
     bool utf_decode() const { return utf_decode_; }
     void set_utf_decode(bool on) { utf_decode_ = on; }
 
+    // Fields are returned as the bytes read, for a reader that makes them model text itself
+    // (after taking a value's entities apart, say); off by default.
+    bool raw_fields() const { return raw_fields_; }
+    void set_raw_fields(bool on) { raw_fields_ = on; }
+
     // The error code of the last conversion; the number parsers write it (0: no error).
     int& io_result() { return io_result_; }
     int io_result() const { return io_result_; }
@@ -96,6 +101,7 @@ private:
     int last_count_ = 1;
     unsigned char last_byte_ = 0;
     bool utf_decode_ = false;
+    bool raw_fields_ = false;
     int io_result_ = 0;
 };
 

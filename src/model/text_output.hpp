@@ -40,15 +40,27 @@ private:
 };
 
 // Three blanks per indent level, the text, then CR LF when `newline` is set (an empty text
-// with it is an empty line). With UTF-8 decoding off the text is Windows-1252, and four of its
+// with it is an empty line). `text` is the list's bytes. With UTF-8 decoding off they are
+// Windows-1252, and four of its
 // bytes are written as their UTF-8 sequences: 0x8A as C5 A0, 0x9A as C5 A1, 0x9F as C5 B8 and
 // 0xA7 as C2 A7; every other byte is written as it is. With decoding on, every byte is.
 void write_line(ByteSink& out, uint8_t indent, bool newline, std::string_view text, bool utf_decode);
 
-// Cleans a clip, track or marker name in place: an empty name becomes "_empty" when
-// `fill_empty_clip_names` is on (and otherwise stays empty, untouched); leading blanks go;
-// every c goes; the name is cut to 180 characters; then the codes 1 to 30, '"', '*', '/', ':',
-// '<', '>', '\', '|' and 128 to 191 become '_' (0, 31 and 192 to 255 stay).
+// A line of an 8-bit list from model text: the text as the list's bytes (model_to_list_text; a
+// character the list cannot hold is added to `lost`), then write_line.
+void write_list_line(ByteSink& out, uint8_t indent, bool newline, std::string_view model_text, bool utf_decode,
+                     int64_t& lost);
+
+// Cleans a clip, track or marker name (model text, UTF-8) in place: an empty name becomes
+// "_empty" when `fill_empty_clip_names` is on (and otherwise stays empty, untouched); leading
+// blanks go; every c goes; the name is cut to 180 characters; then the characters whose
+// Windows-1252 code is 1 to 30, '"', '*', '/', ':', '<', '>', '\', '|' or 128 to 191 become '_'
+// (0, 31 and 192 to 255 stay), and so do the C1 controls and bytes that are not UTF-8. Every
+// other character (Greek, Japanese ...) stays, for the lists that can hold it. A name read from
+// a Windows-1252 list cleans to the UTF-8 of what the cleaning of its bytes always gave.
 void clean_name(std::string& text, char c, bool fill_empty_clip_names);
+
+// The same cleaning; clean_name is this one.
+void clean_name_utf8(std::string& text, char c, bool fill_empty_clip_names);
 
 }  // namespace rw

@@ -283,7 +283,7 @@ const char* file_error_text(FileError code) {
     case FileError::not_a_folder: return "not a folder";
     case FileError::no_space: return "no space left on the volume";
     case FileError::too_large: return "too large";
-    case FileError::bad_name: return "Windows-1252 cannot hold the name";
+    case FileError::bad_name: return "the name is not valid UTF-8";
     case FileError::cancelled: return "cancelled";
     case FileError::io_error: return "input/output error";
     }

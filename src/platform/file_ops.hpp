@@ -1,5 +1,5 @@
 #pragma once
-// File operations of the core. They take model paths ("D:\Audio\take5.wav", Windows-1252) and
+// File operations of the core. They take model paths ("D:\Audio\take5.wav", UTF-8 model text) and
 // reach the disk through the volume table; a path that has no host path (an unmapped letter,
 // "?:\...", a bare name) fails as a missing file does, since to the user it is offline.
 // Nothing here throws: every operation returns a status with a code and a message that names
@@ -38,7 +38,7 @@ enum class FileError {
     not_a_folder,   // a folder was expected
     no_space,       // the volume is full
     too_large,      // larger than the caller allowed
-    bad_name,       // Windows-1252 cannot hold a name
+    bad_name,       // a host name is not valid UTF-8
     cancelled,      // the caller stopped the operation
     io_error,       // any other failure of the system
 };
@@ -173,7 +173,7 @@ struct FolderListing {
     // Sorted by name within each folder (letters without regard to case); a sub folder's
     // entries follow the sub folder's own entry when the listing is recursive.
     std::vector<FolderEntry> entries;
-    // Host paths (UTF-8) of entries whose names Windows-1252 cannot hold; they are not in
+    // Host paths of entries whose names are not valid UTF-8; they are not in
     // `entries`, and a folder among them is not entered.
     std::vector<std::string> unrepresentable;
 };

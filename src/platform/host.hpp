@@ -3,7 +3,7 @@
 // program answers with real dialogs (QtHost), the command line from its arguments (CliHost),
 // the tests from a queue (ScriptedHost).
 //
-// Texts handed to the Host are model text (Windows-1252); the Host converts them for display.
+// Texts handed to the Host are model text (UTF-8); the Host converts them for display.
 // Paths handed to and returned by the file and folder choosers are host paths (UTF-8); the
 // core maps them with VolumeTable::to_model.
 

@@ -1,6 +1,7 @@
 #include "platform/model_path.hpp"
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -72,7 +73,7 @@ std::string model_join(std::string_view folder, std::string_view name) {
 
 std::optional<std::string> host_name_to_model(std::string_view utf8_name) {
     if (utf8_name.find('\\') != std::string_view::npos) return std::nullopt;
-    return utf8_to_cp1252(utf8_name);
+    return utf8_to_model(utf8_name);
 }
 
 std::string host_text_for_display(std::string_view utf8) {
@@ -82,7 +83,7 @@ std::string host_text_for_display(std::string_view utf8) {
     while (i < utf8.size()) {
         size_t len = utf8_sequence_length(static_cast<unsigned char>(utf8[i]));
         if (i + len > utf8.size()) len = 1;
-        if (auto c = utf8_to_cp1252(utf8.substr(i, len))) {
+        if (auto c = utf8_to_model(utf8.substr(i, len))) {
             out += *c;
         } else {
             out += '?';

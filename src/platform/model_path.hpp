@@ -1,5 +1,5 @@
 #pragma once
-// The model's paths are Windows paths in Windows-1252 ("D:\Audio\Day 1\take5.wav",
+// The model's paths are Windows paths in UTF-8 model text ("D:\Audio\Day 1\take5.wav",
 // "?:\take5.wav"). These helpers take them apart as text; none of them looks at the disk.
 // Both '\' and '/' separate components, as they do on Windows.
 
@@ -35,13 +35,13 @@ std::string model_change_extension(std::string_view path, std::string_view exten
 // folder + '\' + name, without doubling a separator that the folder already ends with.
 std::string model_join(std::string_view folder, std::string_view name);
 
-// One host file name (UTF-8) as a model name (Windows-1252). nullopt when the code page cannot
-// hold it, when it is not valid UTF-8, or when it holds a backslash, which the model would read
-// as a separator. Such names are reported to the user, never changed.
+// One host file name (UTF-8) as a model name. nullopt when it is not valid UTF-8 or when it holds
+// a backslash, which the model would read as a separator. Such names are reported to the user,
+// never changed.
 std::optional<std::string> host_name_to_model(std::string_view utf8_name);
 
-// Host text (UTF-8, possibly not even that) for a message the user reads: Windows-1252, with '?'
-// for each character the code page cannot hold. Only for messages, never for names.
+// Host text (UTF-8, possibly not even that) for a message the user reads: model text, with '?'
+// for each byte that is not UTF-8. Only for messages, never for names.
 std::string host_text_for_display(std::string_view utf8);
 
 }  // namespace rw

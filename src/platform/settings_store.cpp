@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -53,31 +54,6 @@ bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 uint32_t hex_value(char c) {
     if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
     return static_cast<uint32_t>(ascii_lower(c) - 'a' + 10);
-}
-
-bool is_valid_utf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        size_t len;
-        char32_t cp;
-        if (b0 < 0x80) { ++i; continue; }
-        if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; }
-        else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; }
-        else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; }
-        else return false;
-        if (i + len > text.size()) return false;
-        for (size_t k = 1; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        i += len;
-    }
-    return true;
 }
 
 // Reads a quoted text at the start of `s` and moves `s` past its closing quote. Only \\ and \"
@@ -196,7 +172,7 @@ void SettingsStore::parse(std::string_view text) {
         // Comments (";"), the default value ("@=") and anything else that is not a quoted name
         // fail here.
         if (!in_our_key || !read_quoted(line, raw_name)) continue;
-        const auto name = utf8_to_cp1252(raw_name);
+        const auto name = utf8_to_model(raw_name);
         if (!name) continue;
         line = trim_left(line);
         if (!line.starts_with('=')) continue;
@@ -275,7 +251,7 @@ std::string SettingsStore::to_text() const {
             data = v.data;
             break;
         }
-        out += quote_text(cp1252_to_utf8(v.name));
+        out += quote_text(model_to_utf8(v.name));
         out += '=';
         out += data;
         out += "\r\n";
@@ -392,7 +368,7 @@ std::optional<uint32_t> SettingsStore::get_dword(std::string_view name) const {
 std::optional<std::string> SettingsStore::get_string(std::string_view name) const {
     const Value* v = find(name);
     if (!v || v->type != SettingsType::string) return std::nullopt;
-    return utf8_to_cp1252(v->data);
+    return utf8_to_model(v->data);
 }
 
 std::optional<std::string> SettingsStore::get_string_utf8(std::string_view name) const {
@@ -417,7 +393,7 @@ void SettingsStore::set_dword(std::string_view name, uint32_t value) {
 void SettingsStore::set_string(std::string_view name, std::string_view text) {
     Value& v = slot(name);
     v.type = SettingsType::string;
-    v.data = cp1252_to_utf8(text);
+    v.data = model_to_utf8(text);
 }
 
 void SettingsStore::set_string_utf8(std::string_view name, std::string_view text) {

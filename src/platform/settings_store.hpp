@@ -13,7 +13,7 @@
 // escape backslash and double quote as \\ and \" (a backslash before any other character is
 // taken as it stands, which forgives a hand-typed "D:\Lists"). The file is UTF-8 without a
 // byte-order mark and its lines end with CR LF; either line end is read, and so is a leading
-// byte-order mark. Text values are handed out as model text (Windows-1252).
+// byte-order mark. Text values are handed out as model text, which is UTF-8 as well.
 //
 // Value names compare without regard to case (ASCII letters), as registry value names do.
 // Values keep the order in which they were first set or read, so that saving the same values
@@ -60,8 +60,8 @@ public:
 
     // nullopt when the value is missing or of another type.
     std::optional<uint32_t> get_dword(std::string_view name) const;
-    // The text as model text; nullopt when missing, of another type, or holding a character
-    // Windows-1252 cannot hold.
+    // The text as model text (UTF-8, as the file keeps it); nullopt when missing or of another
+    // type.
     std::optional<std::string> get_string(std::string_view name) const;
     // The text as it stands in the file (UTF-8), for values that hold host text; nullopt when
     // missing or of another type.
@@ -72,7 +72,7 @@ public:
     // Setting a value that exists (in any case of its name) replaces it in its place and keeps
     // the name's spelling as first given.
     void set_dword(std::string_view name, uint32_t value);
-    // `text` is model text (Windows-1252).
+    // `text` is model text (UTF-8).
     void set_string(std::string_view name, std::string_view text);
     // `text` is host text (UTF-8); text that is not valid UTF-8 is taken as Windows-1252.
     void set_string_utf8(std::string_view name, std::string_view text);

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 #include "platform/model_path.hpp"
 
 namespace rw {
@@ -325,7 +326,7 @@ std::string VolumeTable::build_volume_table(const std::string& volume_map) {
         auto model_label = host_name_to_model(label);
         if (!model_label) {
             const std::string fallback = std::string("DRIVE_") + e.letter;
-            refuse(e, "Windows-1252 cannot hold the label; \"" + fallback + "\" is used");
+            refuse(e, "a label cannot hold a backslash; \"" + fallback + "\" is used");
             model_label = fallback;
         }
 
@@ -423,7 +424,7 @@ std::optional<std::string> VolumeTable::to_host(const std::string& model_path) c
             continue;
         }
         if (part.find('\0') != std::string_view::npos) return std::nullopt;
-        parts.push_back(cp1252_to_utf8(part));
+        parts.push_back(model_to_utf8(part));
     }
 
     std::string host = entry(letter)->host_folder;

@@ -50,7 +50,7 @@ public:
     // names have no host path.
     std::optional<std::string> to_host(const std::string& model_path) const;
     // Host path (UTF-8) -> model path of the mapped folder with the longest matching prefix;
-    // nullopt when no folder holds it or Windows-1252 cannot hold its name.
+    // nullopt when no folder holds it or a name in it is not valid UTF-8 (or holds a backslash).
     std::optional<std::string> to_model(const std::string& host_path) const;
     // A model path as the user is shown it: the host path behind it ("/media/rec/boom.wav") as
     // model text, or the model path itself when it has none ("?:\boom.wav", an unmapped letter).

@@ -74,8 +74,8 @@ protected:
     // A small project: two media files, two tracks, three markers, one logged message.
     Reports() {
         p.project_loaded = 1;
-        p.loaded_file_name = "T:\\Lists\\sc\xE8ne.edl";
-        p.project_name = "Sc\xE8ne";
+        p.loaded_file_name = "T:\\Lists\\sc\xC3\xA8ne.edl";
+        p.project_name = "Sc\xC3\xA8ne";
         p.edl_version = "Samplitude EDL version 1.7";
         p.project_sample_rate = rate;
         p.project_frame_rate = 25;
@@ -264,7 +264,7 @@ TEST_F(ReportCommands, MarkerCsvThroughTheExportFrame) {
     EXPECT_EQ(d.filters[0].caption, "CSV file (*.csv)");
     EXPECT_EQ(d.filters[1].caption, "text file (*.txt)");
     EXPECT_EQ(d.filters[2].caption, "All files (*.*)");
-    EXPECT_EQ(d.file_name, "sc\xE8ne.csv");
+    EXPECT_EQ(d.file_name, "sc\xC3\xA8ne.csv");
     const auto texts = ts.host.status_texts(0);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "save Marker to CSV file..."), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "creating CSV file ..."), texts.end());
@@ -307,7 +307,7 @@ TEST_F(ReportCommands, SaveLogFileWritesAndOpensIt) {
     const FileDialog& d = ts.host.file_dialogs.back();
     EXPECT_EQ(d.title, "Save as Log file");
     EXPECT_EQ(d.filters.at(0).caption, "log file (*.log)");
-    EXPECT_EQ(d.file_name, "sc\xE8ne.edl.log");
+    EXPECT_EQ(d.file_name, "sc\xC3\xA8ne.edl.log");
     // The dialog opens beside the loaded list, never in the program's folder.
     EXPECT_EQ(d.folder, (dir / "Lists").string());
     EXPECT_EQ(test::read_file_bytes(dir / "scene.log"), log_file_text(s, p.media_list, true));

@@ -76,7 +76,7 @@ std::string text_of(const Options& o) {
 // Every stored option away from its default.
 Options changed_options() {
     Options o;
-    o.opt_source_path = "D:\\Listen\\Caf\xE9";
+    o.opt_source_path = "D:\\Listen\\Caf\xC3\xA9";
     o.program_path = "C:\\Program Files\\Reelwrangler";
     o.opt_cmx_set_marker = false;
     o.opt_cmx_set_audioclip = false;
@@ -161,7 +161,7 @@ TEST(Settings, EveryChangedOptionSurvivesSaveAndLoad) {
     EXPECT_EQ(text_of(back), text_of(changed));
     EXPECT_EQ(back.opt_autofadekurve, -100);
     EXPECT_EQ(back.csv_separator(), '\t');
-    EXPECT_EQ(back.opt_source_path, "D:\\Listen\\Caf\xE9");
+    EXPECT_EQ(back.opt_source_path, "D:\\Listen\\Caf\xC3\xA9");
     EXPECT_EQ(back.opt_volume_map, changed.opt_volume_map);
     EXPECT_FALSE(back.conform.RECON_TC);
     EXPECT_EQ(back.conform.SPLITSIGN_MEDIA, ";=%");

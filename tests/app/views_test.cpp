@@ -459,7 +459,7 @@ TEST(SortRows, TextWithoutRegardToCase) {
         {"descending keeps equal rows in order", {"b", "A", "a", "c"}, false, false, {"c", "b", "A", "a"}},
         {"digits compare as text", {"9", "10", "100"}, true, false, {"10", "100", "9"}},
         {"numbers compare as integers", {"9", "10", "-1", "100"}, true, true, {"-1", "9", "10", "100"}},
-        {"Windows-1252 letters fold", {"\xC9t\xE9", "\xE9t\xE9", "zed"}, true, false, {"zed", "\xC9t\xE9", "\xE9t\xE9"}},
+        {"Windows-1252 letters fold", {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "zed"}, true, false, {"zed", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}},
         {"timecodes in order", {"01:00:00:00", "00:59:59:24", "10:00:00:00"}, true, false,
          {"00:59:59:24", "01:00:00:00", "10:00:00:00"}},
     };

@@ -111,7 +111,7 @@ TEST(CliHost, StatusOnATerminalIsOneRewrittenLineAndPrintsCodePageText) {
     std::ostringstream err;
     {
         CliHost host(err, {}, true, false);
-        host.status(0, "loading \xE9t\xE9");  // Windows-1252 "été"
+        host.status(0, "loading \xC3\xA9t\xC3\xA9");  // "été"
     }
     EXPECT_NE(err.str().find("\r\x1b[Kloading \xC3\xA9t\xC3\xA9"), std::string::npos);
     EXPECT_EQ(err.str().back(), '\n');

@@ -20,7 +20,9 @@ TEST(JsonStream, ValuesParseBackAsGiven) {
         j.begin_object();
         j.field("quotes", std::string("say \"hi\" \\ there"));
         j.field("controls", std::string("tab\tline\r\nbell\x07" "end"));
-        j.field("cp1252", std::string("caf\xE9 \x80"));  // "café €" in Windows-1252
+        j.field("cp1252", std::string("caf\xC3\xA9 \xE2\x82\xAC"));  // "café €", model text
+        j.field("japanese", std::string("\xE6\x97\xA5\xE6\x9C\xAC"));
+        j.field("not_utf8", std::string("a\xE9z\xE6\x97"));  // a Latin-1 byte and a cut sequence
         j.field("small", uint8_t{200});
         j.field("negative", int64_t{std::numeric_limits<int64_t>::min()});
         j.field("whole_double", 3.0);
@@ -46,6 +48,8 @@ TEST(JsonStream, ValuesParseBackAsGiven) {
     EXPECT_EQ(v["quotes"], "say \"hi\" \\ there");
     EXPECT_EQ(v["controls"], "tab\tline\r\nbell\x07" "end");
     EXPECT_EQ(v["cp1252"], "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(v["japanese"], "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(v["not_utf8"], "a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(v["small"], 200);
     EXPECT_EQ(v["negative"], std::numeric_limits<int64_t>::min());
     EXPECT_TRUE(v["whole_double"].is_number_float());

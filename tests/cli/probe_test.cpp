@@ -185,17 +185,17 @@ TEST_F(Probe, ImpossibleHeaderValuesAreWarnedAbout) {
     EXPECT_NE(plain.out.find("\nchannels: 300\n"), std::string::npos) << plain.out;
 }
 
-TEST_F(Probe, NamesTheCodePageCannotHoldAreReportedAndOffline) {
-    const auto odd = dir.write("\xE6\x97\xA5\xE6\x9C\xAC.wav", riff(fmt_chunk() + data_chunk(6)));  // "日本.wav"
-    const auto fine = dir.write("caf\xC3\xA9.wav", riff(fmt_chunk() + data_chunk(6)));               // "café.wav"
+TEST_F(Probe, NamesThatAreNotUtf8AreReportedAndOffline) {
+    const auto odd = dir.write("caf\xE9.wav", riff(fmt_chunk() + data_chunk(6)));  // "café.wav" from a Latin-1 system
+    const auto fine = dir.write("\xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9.wav", riff(fmt_chunk() + data_chunk(6)));  // "日本 café.wav"
     ProgramRun r = run({"probe", "--json", odd.string(), fine.string()});
     EXPECT_EQ(r.code, 1);
-    const auto j = nlohmann::json::parse(r.out);
+    const auto j = nlohmann::json::parse(r.out);  // still valid JSON: the stray byte shows as U+FFFD
     EXPECT_EQ(j[0]["offline"], 1);
-    EXPECT_EQ(j[0]["file_path"], odd.string());
+    EXPECT_EQ(j[0]["file_path"], dir.path().string() + "/caf\xEF\xBF\xBD.wav");
     EXPECT_EQ(j[1]["offline"], 0);
-    EXPECT_EQ(j[1]["file_path"], model_path(fine.string()));  // é is held, and printed as UTF-8 again
-    EXPECT_EQ(r.err, odd.string() + ": Windows-1252 cannot hold this name; the file is not read (offline)\n");
+    EXPECT_EQ(j[1]["file_path"], model_path(fine.string()));  // Japanese and é are held, and printed as UTF-8
+    EXPECT_EQ(r.err, odd.string() + ": this name is not valid UTF-8; the file is not read (offline)\n");
 }
 
 TEST_F(Probe, TheVolumeMapOfTheSettingsFileNamesTheDrives) {

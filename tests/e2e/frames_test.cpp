@@ -112,6 +112,36 @@ TEST_F(Frames, CancelInTheOptionsStepKeepsTheOldProject) {
     EXPECT_EQ(s->project.project_loaded, 1);
 }
 
+// A folder name that is not UTF-8 (written by a Latin-1 system): the message names the file with
+// '?' for the byte it cannot show, never with the byte itself, which would not be text.
+TEST_F(Frames, AFileNameThatIsNotUtf8IsNamedReadably) {
+    const std::string latin1 = "caf\xE9";
+    std::filesystem::create_directory(dir / std::filesystem::path(latin1));
+    const auto file = dir.write(latin1 + "/scene.edl", example_edl);
+    answer_load(file);
+    EXPECT_EQ(load(), CommandResult::refused);
+    bool named = false;
+    for (const auto& m : s.host.messages)
+        if (m.text.find("cannot be used") != std::string::npos) {
+            named = true;
+            EXPECT_NE(m.text.find(dir.path().string() + "/caf?/scene.edl"), std::string::npos) << m.text;
+            EXPECT_EQ(m.text.find(latin1), std::string::npos) << m.text;
+        }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(s->project.project_loaded, 0);
+}
+
+// A folder named in Japanese is a folder like any other.
+TEST_F(Frames, AListInAJapaneseFolderLoads) {
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+    std::filesystem::create_directory(dir / std::filesystem::path(nihon));
+    const auto file = dir.write(nihon + "/scene.edl", example_edl);
+    answer_load(file);
+    ASSERT_EQ(load(), CommandResult::done);
+    EXPECT_EQ(s->project.loaded_file_name, "T:\\" + nihon + "\\scene.edl");
+    EXPECT_EQ(s->project.project_loaded, 1);
+}
+
 TEST_F(Frames, AnUnreadableFileEndsTheLoadBeforeTheReset) {
     answer_load(list);
     ASSERT_EQ(load(), CommandResult::done);

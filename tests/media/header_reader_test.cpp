@@ -364,7 +364,7 @@ TEST_F(HeaderReader, OriginatorsAreCleanedDateAndTimeUpperCased) {
         {"plain", "Sound Devices", "USSDV123", false, "Sound Devices", "USSDV123"},
         {"leading_blanks_and_lf", "  Deva\nV", "a\nb", false, "DevaV", "ab"},
         {"forbidden_characters", "a:b/c*d\"e<f>g\\h|i", "x\x01y\x1Ez\x1F", false, "a_b_c_d_e_f_g_h_i", "x_y_z\x1F"},
-        {"bytes_80_to_bf", "\x80\xBF\xC0\xE9", "", false, "__\xC0\xE9", ""},
+        {"bytes_80_to_bf", "\x80\xBF\xC0\xE9", "", false, "__\xC3\x80\xC3\xA9", ""},
         {"empty_stays_empty", "", "   ", false, "", ""},
         {"empty_filled", "", "   ", true, "_empty", "_empty"},
     };

@@ -90,7 +90,8 @@ TEST(AddMediaFile, PathAndStatus) {
     const Case cases[] = {
         {"kept", "D:\\Audio\\a.wav", "D:\\Audio\\a.wav", ""},
         {"first_letter_upper_cased", "d:\\audio\\a.wav", "D:\\audio\\a.wav", ""},
-        {"code_page_letter_upper_cased", "\xE9t\xE9.wav", "\xC9t\xE9.wav", ""},
+        {"code_page_letter_upper_cased", "\xC3\xA9t\xC3\xA9.wav", "\xC3\x89t\xC3\xA9.wav", ""},
+        {"other_letter_kept", "\xE6\x97\xA5.wav", "\xE6\x97\xA5.wav", ""},
         {"empty_becomes_marker", "", "!?", "bad filename! ID 1"},
     };
     for (const auto& c : cases) {

@@ -230,7 +230,7 @@ TEST_F(ViewerCsv, ListsThatAreNotWhatTheReaderExpects) {
          {std::string(1 << 20, 'x') + ".wav", "b.wav"}},
         {"binary_bytes", csv_with({"1;" + binary + "T:\\Rec\\;", data_line("2", "b.wav", 1)}),
          // A zero byte ends a field as a TAB does: the rest is the next field (the folder).
-         {"\x7f\x01\x02\xff\xfe", "b.wav"}},
+         {"\x7f\x01\x02\xc3\xbf\xc3\xbe", "b.wav"}},  // ÿ and þ of Windows-1252
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,17 +257,17 @@ TEST_F(ViewerCsv, FieldsAreTrimmedAndDecoded) {
     ASSERT_TRUE(read(csv_with({line, "2;b.wav;T:\\Rec\\;1 MB;Access denieded!;0;"})));
     auto got = records();
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0]->file_path, "T:\\Rec\\Caf\xE9 & Bar.wav");
+    EXPECT_EQ(got[0]->file_path, "T:\\Rec\\Caf\xC3\xA9 & Bar.wav");
     EXPECT_EQ(got[0]->file_format, 2);
     EXPECT_EQ(got[0]->scene, "12A");
     EXPECT_EQ(got[1]->offline, 1);  // the file could not be read when it was listed
     EXPECT_EQ(got[1]->file_format, 0);
 
-    // Without decoding the bytes stay as they are.
+    // Without decoding the bytes are read as Windows-1252.
     m.s.options.opt_UTF_DECODE = false;
     list.clear();
     ASSERT_TRUE(read(csv_with({line})));
-    EXPECT_EQ(records()[0]->file_path, "T:\\Rec\\Caf\xC3\xA9 & Bar.wav");
+    EXPECT_EQ(records()[0]->file_path, "T:\\Rec\\Caf\xC3\x83\xC2\xA9 & Bar.wav");
 }
 
 TEST_F(ViewerCsv, ConformModeDropsMultichannelFilesWhenAskedAndMakesKeys) {

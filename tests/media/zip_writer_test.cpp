@@ -95,12 +95,12 @@ TEST_F(Zip, EntryNamesAreTranslatedToCodePage437) {
     };
     for (const auto& c : cases) EXPECT_EQ(zip_entry_name(c.in), c.out) << c.in;
 
-    // A host file named "café.pt5" is the model name "caf\xE9.pt5".
+    // A host file named "café.pt5" is the model name "café.pt5"; its entry is named in code page 437.
     m.dir.write("S/caf\xC3\xA9.pt5", "coffee");
     m.dir.write("S/sub/x.pt5", "deeper");
     {
         TZip zip(m.s, "T:\\S\\names.zip", 4096, "T:\\S\\");
-        zip.add_file("T:\\S\\caf\xE9.pt5");
+        zip.add_file("T:\\S\\caf\xC3\xA9.pt5");
         zip.add_file("T:\\S\\sub\\x.pt5");
         zip.close();
         EXPECT_EQ(zip.entries().at(0).first, "caf\x82.pt5");

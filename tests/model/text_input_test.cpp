@@ -47,11 +47,12 @@ const ReadCase field_cases[] = {
     {"entity_ends_field_when_semicolon_is_delimiter", "x&lt;y", ';', true, "x", "y"},
     {"entity_runs_across_line_end", "a&b\nc;d e", ' ', true, "a;d", "e"},
     {"unterminated_entity_ends_at_end", "a&bc", ' ', true, "a", ""},
-    {"utf8_decoded", "Caf\xc3\xa9\n", '\n', true, "Caf\xe9", ""},
-    {"utf8_to_high_cp1252_byte", "\xe2\x82\xac 5", ' ', true, "\x80", "5"},
-    {"invalid_utf8_kept", "Caf\xe9\n", '\n', true, "Caf\xe9", ""},
-    {"undecodable_character_kept", "\xe4\xb8\xad\n", '\n', true, "\xe4\xb8\xad", ""},
-    {"no_decoding_when_off", "Caf\xc3\xa9\n", '\n', false, "Caf\xc3\xa9", ""},
+    {"utf8_kept", "Caf\xc3\xa9\n", '\n', true, "Caf\xc3\xa9", ""},
+    {"utf8_euro_kept", "\xe2\x82\xac 5", ' ', true, "\xe2\x82\xac", "5"},
+    {"invalid_utf8_read_as_cp1252", "Caf\xe9\n", '\n', true, "Caf\xc3\xa9", ""},
+    {"character_outside_cp1252_kept", "\xe4\xb8\xad\n", '\n', true, "\xe4\xb8\xad", ""},
+    {"cp1252_decoded_when_off", "Caf\xe9 \x80\n", '\n', false, "Caf\xc3\xa9 \xe2\x82\xac", ""},
+    {"utf8_bytes_read_as_cp1252_when_off", "Caf\xc3\xa9\n", '\n', false, "Caf\xc3\x83\xc2\xa9", ""},
 };
 
 TEST(TextInput, ReadFieldStopsWhereTheListsNeedIt) {
@@ -63,7 +64,8 @@ const ReadCase skip_lines_cases[] = {
     {"tab_still_ends", "\nab\tcd", '\n', false, "ab", "cd"},
     {"rest_of_line_up_to_cr", " FROM CLIP NAME: take 5\r\nnext", '\r', false, "FROM CLIP NAME: take 5", "\nnext"},
     {"ampersand_is_plain", "R&amp;B\n", '\n', true, "R&amp;B", ""},
-    {"utf8_decoded", "\n\xc5\xa0koda\n", '\n', true, "\x8akoda", ""},
+    {"utf8_kept", "\n\xc5\xa0koda\n", '\n', true, "\xc5\xa0koda", ""},
+    {"cp1252_decoded", "\n\x8akoda\n", '\n', false, "\xc5\xa0koda", ""},
     {"only_line_ends", "\r\n\n\r\n", ' ', false, "", ""},
 };
 
@@ -78,7 +80,8 @@ const ReadCase until_cases[] = {
     {"zero_bytes_dropped", "<a\0b>"s, '>', false, "<ab>", ""},
     {"missing_delimiter_gives_empty", "<tag", '>', false, "", ""},
     {"delimiter_first", ">x", '>', false, ">", "x"},
-    {"utf8_decoded", "<n v=\"\xc3\xa9\">", '>', true, "<n v=\"\xe9\">", ""},
+    {"utf8_kept", "<n v=\"\xc3\xa9\">", '>', true, "<n v=\"\xc3\xa9\">", ""},
+    {"cp1252_decoded", "<n v=\"\xe9\">", '>', false, "<n v=\"\xc3\xa9\">", ""},
 };
 
 TEST(TextInput, ReadUntilReturnsOnlyWhenTheDelimiterCame) {
@@ -103,7 +106,8 @@ const ReadCase word_cases[] = {
     {"one_lf_after_consumed", "a\r\nb", 0, false, "a", "b"},
     {"lf_after_blank_consumed", "a \nb", 0, false, "a", "b"},
     {"one_more_lf_after_an_lf_end", "a\n\n\nb", 0, false, "a", "\nb"},
-    {"utf8_decoded", "\xc2\xa7" "1 x", 0, true, "\xa7" "1", "x"},
+    {"utf8_kept", "\xc2\xa7" "1 x", 0, true, "\xc2\xa7" "1", "x"},
+    {"cp1252_decoded", "\xa7" "1 x", 0, false, "\xc2\xa7" "1", "x"},
 };
 
 TEST(TextInput, ReadWordHandlesCommentsAndQuotes) {
@@ -223,9 +227,9 @@ TEST(TextInput, KeepsTheLastByteAndTheCountOfTheLastRead) {
 TEST(TextInput, DecodingCanBeSwitchedOnMidFile) {
     // The Nuendo XML reader does this when it meets the UTF-8 declaration.
     TextInput in("Caf\xc3\xa9\nCaf\xc3\xa9\n");
-    EXPECT_EQ(read_field(in, '\n'), "Caf\xc3\xa9");
+    EXPECT_EQ(read_field(in, '\n'), "Caf\xc3\x83\xc2\xa9");  // read as Windows-1252 first
     in.set_utf_decode(true);
-    EXPECT_EQ(read_field(in, '\n'), "Caf\xe9");
+    EXPECT_EQ(read_field(in, '\n'), "Caf\xc3\xa9");
 }
 
 TEST(TextInput, AMovedReaderKeepsItsBytesAndPlace) {

@@ -1,8 +1,12 @@
 #include "model/text_output.hpp"
 
+#include "platform/codepage.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace rw {
 namespace {
@@ -83,8 +87,8 @@ TEST(TextOutput, CleanNameInItsFiveSteps) {
         {"cut_to_180", std::string(200, 'a'), '"', false, std::string(180, 'a')},
         // The cut comes after c is removed: 185 characters, 10 of them quotes, keep 175.
         {"cut_after_removal", std::string(175, 'a') + std::string(10, '"'), '"', false, std::string(175, 'a')},
-        {"replacement_set", "\x01\x1e\"*/:<>\\|\x80\xbf", ' ', false, std::string(12, '_')},
-        {"kept_codes", "\0\x1f\xc0\xe9\xff?.,;'#"s, '"', false, "\0\x1f\xc0\xe9\xff?.,;'#"s},
+        {"replacement_set", "\x01\x1e\"*/:<>\\|\xe2\x82\xac\xc2\xbf", ' ', false, std::string(12, '_')},  // €, ¿
+        {"kept_codes", "\0\x1f\xc3\x80\xc3\xa9\xc3\xbf?.,;'#"s, '"', false, "\0\x1f\xc3\x80\xc3\xa9\xc3\xbf?.,;'#"s},
         {"blank_as_removed_character", " a b c", ' ', false, "abc"},
         {"zero_as_removed_character", "a\0b"s, '\0', false, "ab"},
     };
@@ -92,6 +96,64 @@ TEST(TextOutput, CleanNameInItsFiveSteps) {
         SCOPED_TRACE(c.name);
         std::string text = c.text;
         clean_name(text, c.c, c.fill);
+        EXPECT_EQ(text, c.cleaned);
+    }
+}
+
+// Names read from Windows-1252 lists clean as they did when the model held their bytes: every
+// byte, and the cases of the table above, give the UTF-8 of what the cleaning of the bytes gave.
+TEST(TextOutput, CleanNameUtf8MatchesTheByteCleaning) {
+    // The cleaning of Windows-1252 bytes, as the lists have always been cleaned.
+    const auto clean_bytes = [](std::string& text, char c, bool fill) {
+        if (text.empty()) {
+            if (!fill) return;
+            text = "_empty";
+        }
+        text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+        std::erase(text, c);
+        if (text.size() > 180) text.resize(180);
+        for (char& ch : text) {
+            const auto b = static_cast<unsigned char>(ch);
+            if ((b >= 1 && b <= 30) || (b >= 128 && b <= 191) || std::string_view("\"*/:<>\\|").find(ch) != std::string_view::npos)
+                ch = '_';
+        }
+    };
+    std::vector<std::string> texts;
+    for (int b = 0; b < 256; ++b) texts.push_back(std::string("a") + static_cast<char>(b) + "z");
+    texts.push_back("  Take:5 \"A\"");
+    texts.push_back(std::string(170, 'a') + std::string(20, '\xE9'));  // cut inside the accents
+    texts.push_back(std::string(175, 'a') + std::string(10, '"'));
+    texts.push_back("");
+    for (const std::string& text : texts)
+        for (const bool fill : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(text));
+            std::string bytes = text;
+            clean_bytes(bytes, '"', fill);
+            std::string utf8 = cp1252_to_utf8(text);
+            clean_name_utf8(utf8, '"', fill);
+            EXPECT_EQ(utf8, cp1252_to_utf8(bytes));
+        }
+}
+
+TEST(TextOutput, CleanNameUtf8KeepsCharactersBeyondTheCodePage) {
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // two characters, six bytes
+    std::string cut_inside_cjk;
+    for (int k = 0; k < 100; ++k) cut_inside_cjk += nihon;  // 200 characters
+    std::string first_180;
+    for (int k = 0; k < 90; ++k) first_180 += nihon;
+    const CleanCase cases[] = {
+        {"cjk_stays",            " " + nihon + ":take", '"', false, nihon + "_take"},
+        {"hangul_and_greek",     "\xED\x95\x9C \xCE\xA9", '"', false, "\xED\x95\x9C \xCE\xA9"},
+        {"emoji_stays",          "\xF0\x9F\x8E\xB5", '"', false, "\xF0\x9F\x8E\xB5"},
+        {"cut_counts_characters", cut_inside_cjk, '"', false, first_180},
+        {"c1_outside_code_page", "a\xC2\x80" "b", '"', false, "a_b"},
+        {"invalid_byte",         "a\xFF" "b", '"', false, "a_b"},
+        {"nbsp_and_inverted_q",  "\xC2\xA0\xC2\xBF\xC3\x80", '"', false, "__\xC3\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        clean_name_utf8(text, c.c, c.fill);
         EXPECT_EQ(text, c.cleaned);
     }
 }

@@ -41,7 +41,7 @@ protected:
 TEST_F(FileOpsTest, ReadsAFileThroughItsModelPath) {
     const std::string bytes("RIFF\0\0\0\0WAVE", 12);
     tmp.write("d/Day 1/Caf\xC3\xA9.wav", bytes);
-    const std::string path = "D:\\Day 1\\Caf\xE9.wav";
+    const std::string path = "D:\\Day 1\\Caf\xC3\xA9.wav";
 
     EXPECT_TRUE(files.exists(path));
     EXPECT_TRUE(files.is_file(path));
@@ -291,28 +291,32 @@ TEST_F(FileOpsTest, ListsFoldersAndReportsNamesTheModelCannotHold) {
     tmp.write("d/Audio/Caf\xC3\xA9.wav", "cafe");
     tmp.write("d/Audio/\xE6\x97\xA5.wav", "x");
     tmp.write("d/Audio/back\\slash.wav", "x");
+    tmp.write("d/Audio/bad\xFF.wav", "x");  // not UTF-8
     tmp.write("d/Audio/Sub/c.wav", "ccc");
-    tmp.write("d/Audio/\xE6\x97\xA5/hidden.wav", "x");
+    tmp.write("d/Audio/\xE6\x97\xA5/j.wav", "x");
+    tmp.write("d/Audio/caf\xE9/hidden.wav", "x");  // a folder whose name is not UTF-8
 
     const auto flat = files.list_folder("D:\\Audio");
     ASSERT_TRUE(flat.ok()) << flat.status.message;
     std::vector<std::string> names;
     for (const auto& e : flat->entries) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"A.wav", "b.wav", "Caf\xE9.wav", "Sub"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A.wav", "b.wav", "Caf\xC3\xA9.wav", "Sub", "\xE6\x97\xA5",
+                                               "\xE6\x97\xA5.wav"}));
     EXPECT_EQ(flat->entries[1].path, "D:\\Audio\\b.wav");
     EXPECT_EQ(flat->entries[1].size, 2u);
     EXPECT_FALSE(flat->entries[1].is_folder);
     EXPECT_TRUE(flat->entries[3].is_folder);
-    const std::vector<std::string> refused{d("Audio/back\\slash.wav").string(), d("Audio/\xE6\x97\xA5").string(),
-                                           d("Audio/\xE6\x97\xA5.wav").string()};
+    const std::vector<std::string> refused{d("Audio/back\\slash.wav").string(), d("Audio/bad\xFF.wav").string(),
+                                           d("Audio/caf\xE9").string()};
     EXPECT_EQ(flat->unrepresentable, refused);
 
     const auto deep = files.list_folder("D:\\Audio", true);
     ASSERT_TRUE(deep.ok());
     std::vector<std::string> paths;
     for (const auto& e : deep->entries) paths.push_back(e.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"D:\\Audio\\A.wav", "D:\\Audio\\b.wav", "D:\\Audio\\Caf\xE9.wav",
-                                               "D:\\Audio\\Sub", "D:\\Audio\\Sub\\c.wav"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"D:\\Audio\\A.wav", "D:\\Audio\\b.wav", "D:\\Audio\\Caf\xC3\xA9.wav",
+                                               "D:\\Audio\\Sub", "D:\\Audio\\Sub\\c.wav", "D:\\Audio\\\xE6\x97\xA5",
+                                               "D:\\Audio\\\xE6\x97\xA5\\j.wav", "D:\\Audio\\\xE6\x97\xA5.wav"}));
     EXPECT_EQ(deep->unrepresentable, refused);  // the folder it cannot name is not entered
 
     EXPECT_EQ(files.list_folder("D:\\Audio\\A.wav").status.code, FileError::not_a_folder);

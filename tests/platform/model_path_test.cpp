@@ -48,15 +48,15 @@ TEST(ModelPath, ChangesExtensionsAndJoins) {
     EXPECT_EQ(model_join("", "take5.wav"), "take5.wav");
 }
 
-TEST(ModelPath, HostNamesTheModelCannotHoldAreRefused) {
-    EXPECT_EQ(host_name_to_model("Caf\xC3\xA9.wav"), "Caf\xE9.wav");
-    EXPECT_EQ(host_name_to_model("\xE6\x97\xA5.wav"), std::nullopt);  // outside the code page
+TEST(ModelPath, HostNamesThatAreNotUtf8OrHoldABackslashAreRefused) {
+    EXPECT_EQ(host_name_to_model("Caf\xC3\xA9.wav"), "Caf\xC3\xA9.wav");
+    EXPECT_EQ(host_name_to_model("\xE6\x97\xA5.wav"), "\xE6\x97\xA5.wav");  // outside the code page, still a name
     EXPECT_EQ(host_name_to_model("a\\b.wav"), std::nullopt);          // would read as a folder
     EXPECT_EQ(host_name_to_model("bad\xFF.wav"), std::nullopt);       // not UTF-8
 }
 
-TEST(ModelPath, HostTextForMessagesMarksWhatTheCodePageLacks) {
-    EXPECT_EQ(host_text_for_display("/mnt/Caf\xC3\xA9/\xE6\x97\xA5.wav"), "/mnt/Caf\xE9/?.wav");
+TEST(ModelPath, HostTextForMessagesMarksBytesThatAreNotUtf8) {
+    EXPECT_EQ(host_text_for_display("/mnt/Caf\xC3\xA9/\xE6\x97\xA5.wav"), "/mnt/Caf\xC3\xA9/\xE6\x97\xA5.wav");
     EXPECT_EQ(host_text_for_display("a\xFF" "b"), "a?b");
     EXPECT_EQ(host_text_for_display("cut\xE6\x97"), "cut??");
 }

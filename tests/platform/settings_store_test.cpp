@@ -34,8 +34,9 @@ TEST(SettingsStore, SavedValuesReadBackAndLookLikeARegistryExport) {
     const Text texts[] = {
         {"path", "D:\\Lists\\", R"("path"="D:\\Lists\\")"},
         {"quote", "say \"hi\"", R"("quote"="say \"hi\"")"},
-        {"e_acute_and_euro", "caf\xE9 \x80", "\"e_acute_and_euro\"=\"caf\xC3\xA9 \xE2\x82\xAC\""},
-        {"undefined_byte", "x\x81y", "\"undefined_byte\"=\"x\xC2\x81y\""},
+        {"e_acute_and_euro", "caf\xC3\xA9 \xE2\x82\xAC", "\"e_acute_and_euro\"=\"caf\xC3\xA9 \xE2\x82\xAC\""},
+        {"undefined_byte", "x\xC2\x81y", "\"undefined_byte\"=\"x\xC2\x81y\""},
+        {"japanese", "\xE6\x97\xA5", "\"japanese\"=\"\xE6\x97\xA5\""},
         {"tab", "\t", "\"tab\"=\"\t\""},
         {"empty", "", R"("empty"="")"},
     };
@@ -156,16 +157,16 @@ TEST(SettingsStore, ValuesItCannotUseAreWrittenBackAsTheyStood) {
     EXPECT_EQ(s.to_text(), file);
 }
 
-TEST(SettingsStore, TextOutsideTheCodePageIsHostTextOnly) {
+TEST(SettingsStore, TextOutsideTheCodePageIsModelTextAsWell) {
     SettingsStore s;
     s.parse(header + "\"map\"=\"D:=/mnt/\xE6\x97\xA5\"\r\n");
-    EXPECT_EQ(s.get_string("map"), std::nullopt);
+    EXPECT_EQ(s.get_string("map"), "D:=/mnt/\xE6\x97\xA5");
     EXPECT_EQ(s.get_string_utf8("map"), "D:=/mnt/\xE6\x97\xA5");
 
     // Host text that is not UTF-8 is taken as Windows-1252.
     s.set_string_utf8("map", "D:=/mnt/caf\xE9");
     EXPECT_EQ(s.get_string_utf8("map"), "D:=/mnt/caf\xC3\xA9");
-    EXPECT_EQ(s.get_string("map"), "D:=/mnt/caf\xE9");
+    EXPECT_EQ(s.get_string("map"), "D:=/mnt/caf\xC3\xA9");
 }
 
 TEST(SettingsStore, GarbageNeverStopsTheReading) {

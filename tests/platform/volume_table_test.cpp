@@ -198,12 +198,16 @@ TEST_F(VolumeTableTest, LabelsComeFromUtf8OrWindows1252Maps) {
     // The settings file keeps Windows-1252; the command line gives UTF-8.
     for (const std::string label : {"Caf\xC3\xA9", "Caf\xE9"}) {
         table.build_volume_table("D:=" + folder("pro") + "|" + label);
-        EXPECT_EQ(table.entries()['D' - 'C'].label, "Caf\xE9");
+        EXPECT_EQ(table.entries()['D' - 'C'].label, "Caf\xC3\xA9");
     }
+    // A Japanese label is a label like any other.
+    table.build_volume_table("D:=" + folder("pro") + "|\xE6\x97\xA5");
+    EXPECT_EQ(table.entries()['D' - 'C'].label, "\xE6\x97\xA5");
 
-    const std::string report = table.build_volume_table("D:=" + folder("pro") + "|\xE6\x97\xA5");
+    // A backslash would split the label in a model path.
+    const std::string report = table.build_volume_table("D:=" + folder("pro") + "|a\\b");
     EXPECT_EQ(table.entries()['D' - 'C'].label, "DRIVE_D");
-    EXPECT_NE(report.find("cannot hold the label"), std::string::npos) << report;
+    EXPECT_NE(report.find("cannot hold a backslash"), std::string::npos) << report;
 }
 
 TEST_F(VolumeTableTest, LooksVolumesUpByLetterSerialOrLabel) {
@@ -251,7 +255,8 @@ TEST_F(VolumeTableTest, MapsModelPathsToHostPaths) {
         {"drive_alone", "D:", folder("pro")},
         {"doubled_and_dot", "D:\\a\\\\.\\b.wav", folder("pro") + "/a/b.wav"},
         {"dotdot_inside", "D:\\a\\..\\b.wav", folder("pro") + "/b.wav"},
-        {"cp1252_name", "D:\\Caf\xE9 \x80.wav", folder("pro") + "/Caf\xC3\xA9 \xE2\x82\xAC.wav"},
+        {"accented_name", "D:\\Caf\xC3\xA9 \xE2\x82\xAC.wav", folder("pro") + "/Caf\xC3\xA9 \xE2\x82\xAC.wav"},
+        {"japanese_folder", "D:\\\xE6\x97\xA5\xE6\x9C\xAC\\reel.edl", folder("pro") + "/\xE6\x97\xA5\xE6\x9C\xAC/reel.edl"},
         {"root_letter", "Z:\\etc\\hosts", std::string("/etc/hosts")},
         {"dotdot_escapes", "D:\\..\\rec\\x.wav", std::nullopt},
         {"dotdot_escapes_deeper", "D:\\a\\..\\..\\x.wav", std::nullopt},
@@ -287,8 +292,9 @@ TEST_F(VolumeTableTest, MapsHostPathsToTheDeepestFolder) {
         {"dots_leave_the_folder", folder("pro/deep/../../rec/r.wav"), z_root + "\\rec\\r.wav"},
         {"through_the_link", folder("link/t.wav"), "F:\\t.wav"},
         {"through_the_real_folder", folder("projects/t.wav"), "F:\\t.wav"},
-        {"utf8_name", folder("pro/Caf\xC3\xA9.wav"), "D:\\Caf\xE9.wav"},
-        {"not_in_code_page", folder("pro/\xE6\x97\xA5.wav"), std::nullopt},
+        {"utf8_name", folder("pro/Caf\xC3\xA9.wav"), "D:\\Caf\xC3\xA9.wav"},
+        {"not_in_code_page", folder("pro/\xE6\x97\xA5.wav"), "D:\\\xE6\x97\xA5.wav"},
+        {"not_utf8", folder("pro/caf\xE9.wav"), std::nullopt},
         {"backslash_in_name", folder("pro/a\\b.wav"), std::nullopt},
         {"relative", "pro/a.wav", std::nullopt},
     };
@@ -303,7 +309,7 @@ TEST_F(VolumeTableTest, MapsHostPathsToTheDeepestFolder) {
 
 TEST_F(VolumeTableTest, PathsSurviveTheWayThereAndBack) {
     table.build_volume_table("D:=" + folder("pro") + ";E:=" + folder("pro/deep"));
-    for (const char* model : {"D:\\Day 1\\Caf\xE9 take\x96" "5.wav", "E:\\x.wav", "D:\\"}) {
+    for (const char* model : {"D:\\Day 1\\Caf\xC3\xA9 take\xE2\x80\x93" "5.wav", "D:\\\xE6\x97\xA5\\x.wav", "E:\\x.wav", "D:\\"}) {
         SCOPED_TRACE(model);
         const auto host = table.to_host(model);
         ASSERT_TRUE(host.has_value());

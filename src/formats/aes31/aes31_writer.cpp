@@ -24,7 +24,7 @@ constexpr std::string_view client_data = "www.reelwrangler.net";
 // Section tags level 1, section lines level 2, sub-lines of an event level 3.
 void put(Session& s, ByteSink& out, uint8_t level, std::string_view text, bool newline = true) {
     s.out_indent = level;
-    write_line(out, level, newline, text, s.options.opt_UTF_DECODE);
+    write_list_line(out, level, newline, text, s.options.opt_UTF_DECODE, s.save_report.unencodable_characters);
 }
 
 std::string quoted(std::string_view text) {

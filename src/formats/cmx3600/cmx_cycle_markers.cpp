@@ -14,18 +14,19 @@ void write_cmx_cycle_markers(Session& session, ByteSink& out) {
     const Project& p = session.project;
     const bool utf = session.options.opt_UTF_DECODE;
     auto tc = [&](int64_t samples) { return format_timecode(p, samples); };
-    write_line(out, 0, true, "TITLE: " + p.project_name, utf);
+    int64_t& lost = session.save_report.unencodable_characters;
+    write_list_line(out, 0, true, "TITLE: " + p.project_name, utf, lost);
     int64_t number = 0;
     for (const markerliste* m : each(p.marker_list.head())) {
         if (m->marker_type != "Cycle Marker" || m->length == 0) continue;
         char num[32];
         std::snprintf(num, sizeof num, "%03lld", static_cast<long long>(++number));
         const int64_t start = m->position + p.project_offset;
-        write_line(out, 0, true,
+        write_list_line(out, 0, true,
                    std::string(num) + "  TAPE      V     C        " + tc(0) + " " + tc(m->length) + " " + tc(start) +
                        " " + tc(start + m->length) + " ",
-                   utf);
-        write_line(out, 0, true, "* " + m->name + " ", utf);
+                   utf, lost);
+        write_list_line(out, 0, true, "* " + m->name + " ", utf, lost);
     }
 }
 

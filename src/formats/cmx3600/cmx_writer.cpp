@@ -79,7 +79,9 @@ private:
         eventliste* before;       // the clip written last (the one in front of next_clip)
     };
 
-    void line(const std::string& text) { write_line(out_, 0, true, text, o_.opt_UTF_DECODE); }
+    void line(const std::string& text) {
+        write_list_line(out_, 0, true, text, o_.opt_UTF_DECODE, s_.save_report.unencodable_characters);
+    }
     std::string tc(int64_t samples) const { return format_timecode(p_, samples); }
     void event_line(int64_t number, const std::string& reel, uint32_t channel, const std::string& transition,
                     int64_t src_in, int64_t src_out, int64_t rec_in, int64_t rec_out) {
@@ -223,7 +225,8 @@ void Writer::write_clip(const Lane& lane, const eventliste& k) {
 bool write_cmx_events(Session& session, ByteSink& out) { return Writer(session, out).write(); }
 
 bool write_cmx_list(Session& session, ByteSink& out) {
-    write_line(out, 0, true, "TITLE: " + session.project.project_name, session.options.opt_UTF_DECODE);
+    write_list_line(out, 0, true, "TITLE: " + session.project.project_name, session.options.opt_UTF_DECODE,
+                    session.save_report.unencodable_characters);
     return write_cmx_events(session, out);
 }
 

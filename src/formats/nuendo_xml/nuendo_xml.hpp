@@ -68,8 +68,8 @@ std::string nuendo_g17(double value);
 // cannot hold as '_' (TAB, LF and CR as character references).
 std::string xml_escape(std::string_view text);
 // The reverse for values read back: the five entities and numeric character references become
-// characters; with `utf8` the value is decoded from UTF-8 into Windows-1252 (a character the code
-// page lacks becomes '?'; a value that is not UTF-8 stays as read).
+// characters; with `utf8` the value is read as UTF-8 (a run that is not UTF-8 is read as
+// Windows-1252), without it as Windows-1252. The result is model text.
 std::string xml_unescape(std::string_view value, bool utf8);
 
 // Volume automation: dB to the archive's 0..1 fader value and back (the three laws).

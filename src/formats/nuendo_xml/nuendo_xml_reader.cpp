@@ -73,7 +73,9 @@ int64_t held(int64_t v) {
 
 NuendoXmlReader::NuendoXmlReader(Session& s, std::string_view bytes)
     : s_(s), p_(s.project), in_(TextInput::over(bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0))),
-      utf_(s.options.opt_UTF_DECODE) {}
+      utf_(s.options.opt_UTF_DECODE) {
+    in_.set_raw_fields(true);  // the tags stay bytes; value() makes a value model text
+}
 
 // ---- The tag stream -------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "formats/nuendo_xml/nuendo_xml.hpp"
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -26,74 +26,19 @@ std::string printf_double(const char* format, double v) {
     return big;
 }
 
-// The Windows-1252 byte of a code point, or '?' when the code page has none.
-char cp1252_of(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (int b = 0x80; b < 0xA0; ++b)
-        if (cp1252_code_point(static_cast<unsigned char>(b)) == cp) return static_cast<char>(b);
-    return '?';
-}
-
-// One UTF-8 sequence at text[k]: its code point and length; length 0 when it is not valid UTF-8.
-char32_t utf8_at(std::string_view text, size_t k, size_t& length) {
-    const auto b0 = static_cast<unsigned char>(text[k]);
-    length = 0;
-    size_t n;
-    char32_t cp;
-    if (b0 < 0x80) {
-        length = 1;
-        return b0;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) n = 2, cp = b0 & 0x1F;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, cp = b0 & 0x0F;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, cp = b0 & 0x07;
-    else return 0;
-    if (k + n > text.size()) return 0;
-    for (size_t j = 1; j < n; ++j) {
-        const auto b = static_cast<unsigned char>(text[k + j]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    length = n;
-    return cp;
-}
-
-// A run of bytes without entities, as model text.
+// A run of bytes without entities, as model text: UTF-8 when the document says so, otherwise the
+// bytes of an 8-bit list.
 void append_run(std::string& out, std::string_view run, bool utf8) {
-    if (!utf8) {
-        out += run;
-        return;
-    }
-    bool ascii = true;
-    for (char c : run)
-        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    if (ascii) {
-        out += run;
-        return;
-    }
-    std::string decoded;
-    for (size_t k = 0; k < run.size();) {
-        size_t n = 0;
-        const char32_t cp = utf8_at(run, k, n);
-        if (n == 0) {  // not UTF-8: the bytes stay as they were read
-            out += run;
-            return;
-        }
-        decoded += cp1252_of(cp);
-        k += n;
-    }
-    out += decoded;
+    out += utf8 ? utf8_text_to_model(run) : list_text_to_model(run, false);
 }
 
 // The character of an entity body ("amp", "#233", "#x20AC"); false when it is none.
-bool entity_char(std::string_view body, char& c) {
-    if (body == "amp") c = '&';
-    else if (body == "lt") c = '<';
-    else if (body == "gt") c = '>';
-    else if (body == "quot") c = '"';
-    else if (body == "apos") c = '\'';
+bool entity_text(std::string_view body, std::string& c) {
+    if (body == "amp") c = "&";
+    else if (body == "lt") c = "<";
+    else if (body == "gt") c = ">";
+    else if (body == "quot") c = "\"";
+    else if (body == "apos") c = "'";
     else if (body.size() >= 2 && body[0] == '#') {
         const bool hex = body[1] == 'x' || body[1] == 'X';
         const std::string_view digits = body.substr(hex ? 2 : 1);
@@ -108,7 +53,7 @@ bool entity_char(std::string_view body, char& c) {
             cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
             if (cp > 0x10FFFF) return false;
         }
-        c = cp1252_of(cp);
+        c = code_point_to_model(cp);
     } else {
         return false;
     }
@@ -191,9 +136,9 @@ std::string xml_unescape(std::string_view value, bool utf8) {
     for (size_t k = 0; k < value.size(); ++k) {
         if (value[k] != '&') continue;
         const size_t semi = value.find(';', k + 1);
-        char c;
+        std::string c;
         // Entities are short; an '&' without one is an ordinary character.
-        if (semi == std::string_view::npos || semi - k > 10 || !entity_char(value.substr(k + 1, semi - k - 1), c))
+        if (semi == std::string_view::npos || semi - k > 10 || !entity_text(value.substr(k + 1, semi - k - 1), c))
             continue;
         append_run(out, value.substr(run, k - run), utf8);
         out += c;

@@ -11,7 +11,7 @@
 #include "model/project_ops.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -64,14 +64,10 @@ public:
     }
 
 private:
-    // One element per line; the text is model text (Windows-1252) and goes out as UTF-8.
+    // One element per line; the archive is UTF-8, whatever the model holds.
     void line(uint8_t level, std::string_view text) {
         s_.out_indent = level;
-        bool ascii = true;
-        for (char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-        if (ascii) write_line(out_, level, true, text, true);
-        else write_line(out_, level, true, cp1252_to_utf8(text), true);
+        write_line(out_, level, true, model_to_utf8(text), true);
     }
 
     static std::string attr(std::string_view text) { return xml_escape(text); }

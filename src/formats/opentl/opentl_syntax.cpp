@@ -6,7 +6,7 @@
 #include "formats/opentl/opentl.hpp"
 #include "formats/samplitude/samplitude_text.hpp"
 #include "model/numbers.hpp"
-#include "platform/codepage.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -21,10 +21,7 @@ constexpr std::pair<int64_t, int32_t> frame_rate_codes[] = {{0, 30}, {2, 25}, {3
 
 constexpr double kLevelScale = 1.4125375446227543;  // 10^(3/20)
 
-void decode(TextInput& in, std::string& text) {
-    if (!in.utf_decode()) return;
-    if (auto cp = utf8_to_cp1252(text)) text = std::move(*cp);
-}
+void decode(TextInput& in, std::string& text) { text = list_text_to_model(std::move(text), in.utf_decode()); }
 
 // |value| of a number text, 0 counted as 0.00000001 (the logarithms below need a positive value).
 double magnitude(std::string_view text) {

@@ -62,7 +62,7 @@ public:
 private:
     void put(std::string_view text) {
         s_.out_indent = level_;
-        write_line(out_, level_, true, text, s_.options.opt_UTF_DECODE);
+        write_list_line(out_, level_, true, text, s_.options.opt_UTF_DECODE, s_.save_report.unencodable_characters);
     }
     Session& s_;
     ByteSink& out_;

@@ -17,6 +17,7 @@
 #include "model/project_ops.hpp"
 #include "model/reporting.hpp"
 #include "model/session.hpp"
+#include "platform/model_text.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
 
@@ -198,7 +199,7 @@ void read_files(Pt5Reader& rd) {
     const uint32_t count = read_pt5_file_count(r);
     for (uint32_t k = 1; k <= count && r.ok() && !s.break_requested; ++k) {
         const Pt5FileLocation f = read_pt5_file_location(r);
-        const std::string path = f.folder + f.name;
+        const std::string path = list_text_to_model(f.folder + f.name, false);
         if (!r.ok()) {  // an entry cut short by the end of the resource is not used
             note_list_damage(s, kListCutOffInEvent);
             break;
@@ -230,7 +231,7 @@ void read_regions(Pt5Reader& rd) {
         }
         RegionRow row;
         row.file = v.file;
-        row.name = std::move(v.name);
+        row.name = list_text_to_model(std::move(v.name), false);
         clean_name(row.name, '"', s.options.opt_FillEmptyClipNames);
         row.start = v.start;
         row.end = v.end;
@@ -253,7 +254,7 @@ void read_fades(Pt5Reader& rd) {
             break;
         }
         FadeRow row;
-        row.name = std::move(v.name);
+        row.name = list_text_to_model(std::move(v.name), false);
         clean_name(row.name, '"', s.options.opt_FillEmptyClipNames);
         row.kind = v.kind;
         row.length = v.length;
@@ -360,7 +361,7 @@ void read_play_lists(Pt5Reader& rd) {
         trackliste t;
         t.track_index = p.track_count;
         t.track_number = int32_t{ref.id} - 999;
-        t.name = ref.name;
+        t.name = list_text_to_model(ref.name, false);
         t.selected = 1;
         trackliste* track = p.track_list.append(std::move(t));
         rd.tracks_by_number.emplace(track->track_number, track);
@@ -490,7 +491,7 @@ void read_markers(Pt5Reader& rd) {
         }
         markerliste m;
         m.marker_index = v.number;
-        m.name = std::move(v.name);
+        m.name = list_text_to_model(std::move(v.name), false);
         clean_name(m.name, '"', s.options.opt_FillEmptyClipNames);
         m.position = v.position;
         m.length = 0;

@@ -17,6 +17,7 @@
 #include "model/session.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -38,13 +39,19 @@ struct Pt5Writer {
     Pt5Sink& out() { return w.out(); }
 };
 
+// Model text as the session's bytes; a character they cannot hold counts as lost.
+std::string list_text(Session& s, std::string_view text) {
+    return model_to_list_text(text, s.save_report.unencodable_characters);
+}
+
 // A text as write_line puts it (with decoding off, four bytes of the code page become two),
 // cut to `max` bytes without splitting a two-byte sequence.
-std::string line_text(const Session& s, std::string_view text, size_t max = std::string::npos) {
+std::string line_text(Session& s, std::string_view model_text, size_t max = std::string::npos) {
+    const std::string text = list_text(s, model_text);
     auto expands = [](unsigned char c) { return c == 0x8A || c == 0x9A || c == 0x9F || c == 0xA7; };
     const bool plain = s.options.opt_UTF_DECODE ||
                        std::none_of(text.begin(), text.end(), [&](char c) { return expands(static_cast<unsigned char>(c)); });
-    if (plain) return std::string(text.substr(0, std::min(max, text.size())));
+    if (plain) return text.substr(0, std::min(max, text.size()));
     std::string out;
     for (char c : text) {
         ByteSink one;
@@ -60,7 +67,12 @@ std::string padded(std::string text, size_t width) {
     return text;
 }
 
-std::string cut(std::string_view text, size_t n) { return std::string(text.substr(0, std::min(n, text.size()))); }
+// Model text as the session's bytes, cut to n of them.
+std::string cut(Session& s, std::string_view model_text, size_t n) {
+    std::string text = list_text(s, model_text);
+    if (text.size() > n) text.resize(n);
+    return text;
+}
 
 std::string file_name_of(const std::string& path) {
     const size_t slash = path.find_last_of("\\:");
@@ -178,12 +190,12 @@ void write_file_lists(Pt5Writer& pw) {
     s.status("write short file list... ");
     std::vector<Pt5ShortFile> short_files;
     for (const audioliste* m : each(p.export_media_list.head())) {
-        std::string name = file_name_of(m->file_path);
+        std::string name = list_text(s, file_name_of(m->file_path));
         if (name.size() > pt5_name_field) {
             log_message(s, "Too long file names!");
             name.resize(pt5_name_field);
         }
-        short_files.push_back({std::move(name), cut(label_or_audio(*m), pt5_name_field)});
+        short_files.push_back({std::move(name), cut(s, label_or_audio(*m), pt5_name_field)});
     }
     pw.w.begin("ddFP");
     write_pt5_short_files(pw.out(), short_files);
@@ -221,11 +233,11 @@ void write_track_infos(Pt5Writer& pw) {
     for (trackliste* t : pw.tracks) {
         s.status("write track info for Track " + t->name);
         Pt5TrackInfo info;
-        info.name = cut(t->name, pt5_name_field);
+        info.name = cut(s, t->name, pt5_name_field);
         info.solo = t->solo;
         info.mute = t->mute;
         info.ordinal = static_cast<uint16_t>(t->track_number - 1);
-        info.label = first ? cut(label_or_audio(*first), pt5_name_field) : "AUDIO";
+        info.label = first ? cut(s, label_or_audio(*first), pt5_name_field) : "AUDIO";
         info.serial = first ? serial_number(first->volume_serial) + 1 : 1;
         pw.w.begin("TkIf");
         write_pt5_track_info(pw.out(), info);
@@ -263,7 +275,7 @@ void write_regions(Pt5Writer& pw) {
             clean_name(x->name, '"', o.opt_FillEmptyClipNames);
             Pt5Region region;
             region.file = static_cast<uint16_t>(x->source_index - 1);
-            region.name = cut(x->name, pt5_name_field);
+            region.name = cut(s, x->name, pt5_name_field);
             region.start = pos32(x->rec_in);
             region.end = pos32(x->rec_out);
             write_pt5_region(pw.out(), region);
@@ -448,7 +460,7 @@ void write_markers(Pt5Writer& pw) {
         const bool written = o.opt_export_load_marker || (o.opt_export_import_marker && m->imported);
         if (!written) continue;
         if (m->marker_index > 999) break;
-        write_pt5_marker(pw.out(), {static_cast<uint16_t>(m->marker_index), cut(m->name, pt5_name_field),
+        write_pt5_marker(pw.out(), {static_cast<uint16_t>(m->marker_index), cut(s, m->name, pt5_name_field),
                                     static_cast<uint32_t>(marker_position(m->position))});
         ++count;
         ++s.save_report.markers;

@@ -63,7 +63,9 @@ class Writer {
 public:
     Writer(Session& s, ByteSink& out) : s_(s), p_(s.project), o_(s.options), out_(out) {}
 
-    void line(std::string_view text) { write_line(out_, 0, true, text, o_.opt_UTF_DECODE); }
+    void line(std::string_view text) {
+        write_list_line(out_, 0, true, text, o_.opt_UTF_DECODE, s_.save_report.unencodable_characters);
+    }
 
     void header(bool version15) {
         p_.edl_version = version15 ? "Samplitude EDL version 1.5" : "Samplitude EDL version 1.7";

@@ -12,6 +12,7 @@
 #include "model/reporting.hpp"
 #include "model/session.hpp"
 #include "platform/model_path.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -150,7 +151,7 @@ void write_marker_list(Session& s, Target& out, std::string_view b, const Source
         // A position outside the 32-bit field is held at its nearest end instead of wrapping.
         const int64_t t = std::clamp<int64_t>(m->position + p.project_offset - vip_start, 0, UINT32_MAX);
         while (has_pending && (!pending.is("crsr") || riff_u32(b, pending, 0) < t)) copy_pending();
-        out.put(marker_chunk(static_cast<uint32_t>(t), m->name));
+        out.put(marker_chunk(static_cast<uint32_t>(t), model_to_list_text(m->name, s.save_report.unencodable_characters)));
     }
     while (has_pending) copy_pending();
     out.patch(list_start + 4, static_cast<uint32_t>(out.size() - list_start - 8));

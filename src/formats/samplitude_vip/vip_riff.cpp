@@ -5,6 +5,7 @@
 
 #include "formats/samplitude_vip/vip.hpp"
 #include "model/byte_reader.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 
@@ -115,7 +116,7 @@ std::string vip_cut_short_text(std::string_view path, size_t size, const char* f
 std::string riff_text(std::string_view bytes, const RiffItem& item, size_t offset, size_t max) {
     if (offset >= item.size) return {};
     std::string_view text = bytes.substr(item.data + offset, std::min(item.size - offset, max));
-    return std::string(text.substr(0, text.find('\0')));
+    return list_text_to_model(text.substr(0, text.find('\0')), false);
 }
 
 }  // namespace rw

@@ -94,7 +94,7 @@ void write_vegas_events(Session& session, ByteSink& out) {
             line += std::to_string(outc.curve) + "; 0; 0; -1; ";
             line += std::to_string(in.second) + "; ";
             line += std::to_string(outc.second) + "; 0.000000; FALSE; 0; 0";
-            write_line(out, 0, true, line, o.opt_UTF_DECODE);
+            write_list_line(out, 0, true, line, o.opt_UTF_DECODE, session.save_report.unencodable_characters);
             ++session.save_report.clips;
         }
         if (session.save_report.clips > clips_before) ++session.save_report.tracks;

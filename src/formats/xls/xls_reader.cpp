@@ -14,6 +14,7 @@
 #include "model/session.hpp"
 #include "model/text_output.hpp"
 #include "model/timecode.hpp"
+#include "platform/model_text.hpp"
 
 namespace rw {
 namespace {
@@ -74,7 +75,7 @@ void read_xls_cue_list(Session& session, std::string_view bytes) {
         session.host.progress(percent_of(at + cue_number.width, bytes.size()));
 
         eventliste c;
-        c.name = field_text(row, cue_number);
+        c.name = list_text_to_model(field_text(row, cue_number), false);
         c.source_index = parse_int64_text(c.name);
         if (p.clip_count == 1) {
             // The project's samples per frame are those of the rates its times are read at.

@@ -209,7 +209,7 @@ TEST(Aes31Load, LockOptionAndUtf8Names) {
     const eventliste* c = t->project.track_list.head()->clips;
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->locked, "1");
-    EXPECT_EQ(c->name, "Caf\xE9");
+    EXPECT_EQ(c->name, "Caf\xC3\xA9");
 }
 
 TEST(Aes31Load, ACutOffCueListKeepsTheMarkersReadSoFar) {

@@ -11,6 +11,7 @@
 #include "formats/aes31/aes31_adl.hpp"
 #include "model/numbers.hpp"
 #include "model/project_ops.hpp"
+#include "platform/codepage.hpp"
 
 namespace rw::test {
 namespace {
@@ -152,6 +153,49 @@ TEST(Aes31RoundTrip, AWrittenProjectReadsBackAsItWas) {
     ASSERT_TRUE(load_adl(c, second));
     auto without_uid = [](std::string t) { return t.erase(t.find("(ADL_UID)"), 60); };
     EXPECT_EQ(without_uid(save_adl(*c)), without_uid(second));
+}
+
+// Accented Windows-1252 names come through an ADL byte for byte: the list written from what was
+// read is the list that was read, and the names stay one byte per letter (never UTF-8).
+TEST(Aes31RoundTrip, AccentedNamesComeBackByteForByte) {
+    // The names as the list holds them, and as the model does.
+    const std::string track_bytes = "Stra\xDF" "e \xC4rger";           // Straße Ärger
+    const std::string clip_bytes = "Caf\xE9 \xFC" "ber \xD8re";          // Café über Øre
+    const std::string marker_bytes = "Ger\xE4usch \xC9t\xE9";           // Geräusch Été
+    const std::string media_bytes = "Q:\\Ger\xE4usche \x80\\prise \xE9.wav";  // the euro sign in a path
+    const std::string track = cp1252_to_utf8(track_bytes), clip = cp1252_to_utf8(clip_bytes),
+                      marker = cp1252_to_utf8(marker_bytes), media = cp1252_to_utf8(media_bytes);
+
+    TestSession a;
+    Session& s = *a;
+    Project& p = s.project;
+    s.options.opt_autofade = false;
+    s.options.opt_export_Only_Used_Files = false;
+    p.project_name = "Accents";
+    p.project_sample_rate = 48000;
+    p.project_frame_rate = 25;
+    add_media(p, 1, media);
+    trackliste* tr = append_track(p);
+    tr->name = track;
+    add_clip(p, tr, make_clip(1, 48000, 96000, 0, clip));
+    markerliste m;
+    m.position = 4800;
+    m.name = marker;
+    p.marker_list.append(m);
+
+    const std::string first = save_adl(s);
+    for (const std::string& name : {track_bytes, clip_bytes, marker_bytes})
+        EXPECT_NE(first.find(name), std::string::npos) << name;
+    EXPECT_EQ(s.save_report.unencodable_characters, 0);
+
+    TestSession b;
+    ASSERT_TRUE(load_adl(b, first));
+    EXPECT_EQ(b->project.track_list.head()->name, track);
+    EXPECT_EQ(b->project.track_list.head()->clips->name, clip);
+    EXPECT_EQ(b->project.marker_list.head()->name, marker);
+    b->options.opt_export_Only_Used_Files = false;
+    b->options.opt_autofade = false;
+    EXPECT_EQ(save_adl(*b), first);
 }
 
 }  // namespace

@@ -355,6 +355,36 @@ TEST(CmxWriter, ListsRoundTrip) {
     }
 }
 
+// Accented Windows-1252 text in the reel column and the clip names: the columns are counted in
+// bytes of the list, one per letter, and a list written from what was read is written again
+// byte for byte.
+TEST(CmxWriter, AccentedNamesAndReelsComeBackByteForByte) {
+    const std::string list = cmx_lines({
+        "TITLE: CAF\xC9",
+        "001  R\xE9" "el1    A     C        00:10:00:00 00:10:05:00 01:00:00:00 01:00:05:00",
+        "* FROM CLIP NAME: Caf\xE9 \xFC" "ber",
+        "002  \xD8re2    A     C        00:20:00:00 00:20:04:00 01:00:05:00 01:00:09:00",
+        "* FROM CLIP NAME: Stra\xDF" "e",
+    });
+    TestSession first;
+    ASSERT_TRUE(load_cmx(first, list));
+    const auto clips = clips_of(tracks_of(first->project).at(0));
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name, "Caf\xC3\xA9 \xC3\xBC" "ber");  // model text is UTF-8
+    EXPECT_EQ(clips[1]->name, "Stra\xC3\x9F" "e");
+    EXPECT_EQ(clips[0]->rec_in, 10 * 60 * kSecond);  // the source time behind the accented reel
+    EXPECT_EQ(clips[1]->play_in, kHour + 5 * kSecond);
+    prepare_save(first);
+    const std::string written = save_cmx(*first);
+    EXPECT_NE(written.find("* FROM CLIP NAME: Caf\xE9 \xFC" "ber\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("* FROM CLIP NAME: Stra\xDF" "e\r\n"), std::string::npos) << written;
+
+    TestSession second;
+    ASSERT_TRUE(load_cmx(second, written)) << written;
+    prepare_save(second);
+    EXPECT_EQ(save_cmx(*second), written);
+}
+
 // A fade to black with the next clip right behind it (or a frame later): the gap rule must not
 // stretch the faded clip's cut to the next clip, or the list reads back with that clip a fade
 // longer (resampled, over the next clip) and a second save turns the fade into a dissolve.

@@ -115,7 +115,7 @@ TEST(NuendoXmlReader, EventsBecomeClipsOnTheirFile) {
     EXPECT_EQ(a.rec_in, 1000);
     EXPECT_EQ(a.rec_out, 25000);
     EXPECT_EQ(a.gain_db, "-6.00");
-    EXPECT_EQ(a.name, "Line 12 & Caf\xE9");  // double quotes are cleaned away
+    EXPECT_EQ(a.name, "Line 12 & Caf\xC3\xA9");  // double quotes are cleaned away
     EXPECT_EQ(a.muted, "1");
     EXPECT_EQ(a.locked, "1");
     EXPECT_EQ(a.fade_in, 480u);

@@ -28,7 +28,7 @@ TEST(NuendoXmlRoundTrip, AWrittenProjectReadsBackAsItWas) {
     p.project_frame_rate = 24;
     p.project_bit_depth = 16;
     p.project_offset = 3600 * 48000;
-    for (int m = 1; m <= 5; ++m) add_media(p, m, "Q:\\Audio & Co\\take \xE9" + std::to_string(m) + ".wav");
+    for (int m = 1; m <= 5; ++m) add_media(p, m, "Q:\\Audio & Co\\take \xC3\xA9" + std::to_string(m) + ".wav");
     for (int t = 1; t <= 3; ++t) {
         trackliste* tr = append_track(p);
         tr->name = "Dialog & FX " + std::to_string(t);

@@ -47,13 +47,13 @@ TEST(NuendoXmlText, ValuesAreEscapedAndReadBack) {
         {"quotes", "say \"hi\" it's", "say &quot;hi&quot; it&apos;s"},
         {"line_breaks_as_references", "a\tb\r\nc", "a&#9;b&#13;&#10;c"},
         {"other_controls_cannot_be_written", std::string("a\x01z\x1F"), "a_z_"},
-        {"code_page_letters_stay_bytes", "Caf\xE9", "Caf\xE9"},
+        {"letters_stay_utf8", "Caf\xC3\xA9 \xE6\x97\xA5", "Caf\xC3\xA9 \xE6\x97\xA5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(xml_escape(c.model), c.written);
         if (c.model.find('\x01') == std::string::npos) {
-            EXPECT_EQ(xml_unescape(c.written, false), c.model);
+            EXPECT_EQ(xml_unescape(c.written, true), c.model);
         }
     }
 }
@@ -61,15 +61,16 @@ TEST(NuendoXmlText, ValuesAreEscapedAndReadBack) {
 TEST(NuendoXmlText, ReadingDecodesUtf8AndCharacterReferences) {
     struct Case { const char* name; const char* value; bool utf8; const char* model; };
     const Case cases[] = {
-        {"utf8_letter", "Caf\xC3\xA9 &amp; Bar", true, "Caf\xE9 & Bar"},
-        {"euro_from_utf8", "\xE2\x82\xAC 5", true, "\x80 5"},
-        {"decimal_reference", "Caf&#233;", true, "Caf\xE9"},
-        {"hex_reference_to_code_page", "&#x20AC;&#X160;", false, "\x80\x8A"},
-        {"character_the_code_page_lacks", "\xE6\x97\xA5 &#x65E5;", true, "? ?"},
-        {"not_utf8_stays_as_read", "Caf\xE9", true, "Caf\xE9"},
+        {"utf8_letter", "Caf\xC3\xA9 &amp; Bar", true, "Caf\xC3\xA9 & Bar"},
+        {"euro_from_utf8", "\xE2\x82\xAC 5", true, "\xE2\x82\xAC 5"},
+        {"decimal_reference", "Caf&#233;", true, "Caf\xC3\xA9"},
+        {"hex_references", "&#x20AC;&#X160;", false, "\xE2\x82\xAC\xC5\xA0"},
+        {"characters_beyond_the_code_page_kept", "\xE6\x97\xA5 &#x65E5;&#x1F3B5;", true,
+         "\xE6\x97\xA5 \xE6\x97\xA5\xF0\x9F\x8E\xB5"},
+        {"not_utf8_read_as_cp1252", "Caf\xE9", true, "Caf\xC3\xA9"},
         {"unknown_entity_is_text", "a &nbsp; b & c;", false, "a &nbsp; b & c;"},
         {"reference_out_of_range_is_text", "&#1114112;", false, "&#1114112;"},
-        {"no_decoding_without_utf8", "Caf\xC3\xA9", false, "Caf\xC3\xA9"},
+        {"cp1252_without_utf8", "Caf\xC3\xA9", false, "Caf\xC3\x83\xC2\xA9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -425,13 +425,13 @@ TEST(NuendoXmlWriter, EveryTextIsUtf8AndEveryDocumentWellFormed) {
     Session& s = *t;
     small_project(s);
     Project& p = s.project;
-    // Code-page letters (é, the euro sign, š), quotes, markup characters and control bytes.
-    const std::string nasty = "Caf\xE9 \x80 \x9A \"q\" 'a' <b> & \x1F|";
+    // Letters (é, the euro sign, š), quotes, markup characters and control bytes.
+    const std::string nasty = "Caf\xC3\xA9 \xE2\x82\xAC \xC5\xA1 \"q\" 'a' <b> & \x1F|";
     p.track_list.head()->name = nasty;
     p.track_list.head()->clips->name = nasty;
-    p.media_list.head()->file_path = "Q:\\\xC4rger & <Co>\\Caf\xE9 \"1\".wav";
+    p.media_list.head()->file_path = "Q:\\\xC3\x84rger & <Co>\\Caf\xC3\xA9 \"1\".wav";
     p.marker_list.head()->name = nasty;
-    p.loaded_file_name = "Q:\\L\xF6sung--1.edl";
+    p.loaded_file_name = "Q:\\L\xC3\xB6sung--1.edl";
     for (const bool utf_option : {false, true}) {
         SCOPED_TRACE(utf_option);
         s.options.opt_UTF_DECODE = utf_option;

@@ -55,10 +55,12 @@ TEST(OpenTlSyntax, ReadsEntries) {
 }
 
 TEST(OpenTlSyntax, DecodesUtf8WhenAsked) {
-    EXPECT_EQ(entries("TKNM(\"S\xC3\xA4nger\")", true).at(0), "TKNM=S\xE4nger");
-    EXPECT_EQ(entries("TKNM(\"S\xC3\xA4nger\")", false).at(0), "TKNM=S\xC3\xA4nger");
-    // Not UTF-8: kept as read.
-    EXPECT_EQ(entries("TKNM(\"S\xE4nger\")", true).at(0), "TKNM=S\xE4nger");
+    EXPECT_EQ(entries("TKNM(\"S\xC3\xA4nger\")", true).at(0), "TKNM=S\xC3\xA4nger");
+    // Without decoding the bytes are Windows-1252.
+    EXPECT_EQ(entries("TKNM(\"S\xC3\xA4nger\")", false).at(0), "TKNM=S\xC3\x83\xC2\xA4nger");
+    EXPECT_EQ(entries("TKNM(\"S\xE4nger\")", false).at(0), "TKNM=S\xC3\xA4nger");
+    // Not UTF-8: read as Windows-1252.
+    EXPECT_EQ(entries("TKNM(\"S\xE4nger\")", true).at(0), "TKNM=S\xC3\xA4nger");
 }
 
 TEST(OpenTlSyntax, SkipsNestedBlocksAndStopsAtTheEnd) {

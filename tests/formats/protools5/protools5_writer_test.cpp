@@ -264,12 +264,33 @@ TEST(Protools5Writer, FieldsFillTheirWidthAndLongNamesAreCut) {
     EXPECT_EQ(read_pt5_file_location(locations).name, std::string(40, 'f') + ".wav");  // the long list keeps it
 }
 
+// The 31-byte fields count letters of the code page, one byte each: accented names are cut after
+// 31 letters, never in the middle of one.
+TEST(Protools5Writer, AccentedNamesAreCutAtThirtyOneLetters) {
+    Fixture f;
+    const auto times = [](const char* letter, int n) {
+        std::string text;
+        for (int k = 0; k < n; ++k) text += letter;
+        return text;
+    };
+    // Model text is UTF-8: two bytes per letter in the model, one in the list.
+    f.t->project.loaded_file_name = "D:\\Lists\\" + times("\xC3\x89", 35) + ".edl";
+    f.add(test::pt5_clip(1, 0, 1000, 0, times("\xC3\xA9", 31) + "\xC3\xBC" "ber"));
+    const std::string written = test::save_pt5(*f.t);
+    ByteReader regions = resource(written, "AREg");
+    ASSERT_EQ(read_pt5_list_count(regions), 1);
+    EXPECT_EQ(read_pt5_region(regions).name, std::string(31, '\xE9'));
+    ByteReader name = resource(written, "STRs", 8);
+    EXPECT_EQ(name.u8(), 31);
+    EXPECT_EQ(name.bytes(31), std::string(31, '\xC9'));
+}
+
 TEST(Protools5Writer, LineTextsWithoutDecodingExpandButKeepTheirField) {
     Fixture f;
     f.t->options.opt_UTF_DECODE = false;
     // 0x8A is written as two bytes; the 31-byte field takes whole characters only.
-    f.t->project.loaded_file_name = "D:\\" + std::string(30, 'a') + "\x8A" + ".edl";
-    f.track->name = std::string("Tr\x9A") + "ck";
+    f.t->project.loaded_file_name = "D:\\" + std::string(30, 'a') + "\xC5\xA0" + ".edl";  // Š
+    f.track->name = std::string("Tr\xC5\xA1") + "ck";                                      // š
     f.add(test::pt5_clip(1, 0, 1000, 0, "a"));
     const std::string written = test::save_pt5(*f.t);
     ByteReader name = resource(written, "STRs", 8);
